@@ -1,0 +1,65 @@
+#include "message_hooks.h"
+
+#include <cstring>
+
+#include "host_interface.h"
+#include "module_state.h"
+#include "translator.h"
+
+namespace zorvek {
+
+namespace {
+
+constexpr char TranslatedPrefix[] = "[Translated: ";
+constexpr char TranslatedSuffix[] = "]";
+constexpr std::size_t TranslatedPrefixLength = sizeof TranslatedPrefix - 1;
+constexpr std::size_t TranslatedSuffixLength = sizeof TranslatedSuffix - 1;
+static_assert(TranslatedPrefixLength + TranslatedSuffixLength == ZORVEK_RECEIVE_GROWTH);
+
+// Null for None: the message is left as it is.
+const ResultArea* Translate(TranslationState state, const char* text) {
+  switch (state) {
+    case TranslationState::ToEnglish:
+      return &TranslateToEnglish(text);
+    case TranslationState::ToZorvek:
+      return &TranslateToZorvek(text);
+    case TranslationState::None:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::int32_t TranslateOutgoingMessage(char* message) {
+  if (message == nullptr) {
+    return ZORVEK_SEND_DONE;
+  }
+  if (const ResultArea* translation = Translate(OutputTranslation, message)) {
+    // Never longer than the message, so it fits where the message was.
+    std::memcpy(message, translation->data(), std::strlen(translation->data()) + 1);
+  }
+  return ZORVEK_SEND_DONE;
+}
+
+std::int32_t TranslateIncomingMessage(char* message) {
+  if (message == nullptr || Host == nullptr) {
+    return ZORVEK_RECEIVE_NOT_SHOWN;
+  }
+  const ResultArea* translation = Translate(InputTranslation, message);
+  if (translation == nullptr) {
+    return ZORVEK_RECEIVE_NOT_SHOWN;
+  }
+  // The translation is in the result area, so the message buffer can be
+  // overwritten freely.
+  const std::size_t length = std::strlen(translation->data());
+  char* out = message;
+  std::memcpy(out, TranslatedPrefix, TranslatedPrefixLength);
+  out += TranslatedPrefixLength;
+  std::memcpy(out, translation->data(), length);
+  out += length;
+  std::memcpy(out, TranslatedSuffix, TranslatedSuffixLength + 1);
+  return Host->ShowTranslatedIM(message);
+}
+
+}  // namespace zorvek

@@ -1,0 +1,142 @@
+// The substitution routines on their own: the alphabet, the tag rules, the
+// cap and the result areas.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "translator.h"
+#include "zorvek_substitution.h"
+
+namespace zorvek {
+namespace {
+
+std::string ToZorvek(const std::string& text) { return TranslateToZorvek(text.c_str()).data(); }
+std::string ToEnglish(const std::string& text) { return TranslateToEnglish(text.c_str()).data(); }
+
+TEST(Alphabet, IsADerangementAppliedAlikeToBothCasesWithAnExactInverse) {
+  bool image_seen[26] = {};
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const char upper[2] = {letter, '\0'};
+    const char lower[2] = {static_cast<char>(letter - 'A' + 'a'), '\0'};
+    const std::string upper_image = ToZorvek(upper);
+    const std::string lower_image = ToZorvek(lower);
+    ASSERT_EQ(upper_image.size(), 1u);
+    ASSERT_TRUE(IsAsciiUpper(static_cast<unsigned char>(upper_image[0]))) << letter;
+    EXPECT_NE(upper_image[0], letter) << "no letter stands for itself";
+    EXPECT_EQ(lower_image[0], upper_image[0] - 'A' + 'a') << letter;
+    EXPECT_FALSE(image_seen[upper_image[0] - 'A']) << "two letters share the image " << upper_image;
+    image_seen[upper_image[0] - 'A'] = true;
+    EXPECT_EQ(ToEnglish(upper_image), upper);
+    EXPECT_EQ(ToEnglish(lower_image), lower);
+    EXPECT_NE(ToEnglish(upper), upper) << "no letter stands for itself in English either";
+  }
+}
+
+TEST(Alphabet, EveryByteValueOutsideTheLettersIsItsOwnImage) {
+  for (int value = 1; value < 256; ++value) {
+    const char text[2] = {static_cast<char>(value), '\0'};
+    const bool letter = IsAsciiLetter(static_cast<unsigned char>(value));
+    for (const std::string& result : {ToZorvek(text), ToEnglish(text)}) {
+      ASSERT_EQ(result.size(), 1u) << value;
+      if (letter) {
+        EXPECT_NE(result[0], text[0]) << value;
+        EXPECT_EQ(IsAsciiUpper(static_cast<unsigned char>(result[0])), IsAsciiUpper(static_cast<unsigned char>(value)))
+            << value;
+      } else {
+        EXPECT_EQ(result[0], text[0]) << value;
+      }
+    }
+  }
+}
+
+struct TagCase {
+  const char* name;
+  const char* english;
+  const char* zorvek;
+};
+
+class TagRules : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(TagRules, TagsPassThroughAndLettersAroundThemChange) {
+  EXPECT_EQ(ToZorvek(GetParam().english), GetParam().zorvek);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markup, TagRules,
+    ::testing::Values(TagCase{"Empty", "", ""}, TagCase{"NoLetters", "12 + 3, (4)! ~#", "12 + 3, (4)! ~#"},
+                      TagCase{"LineBreak", "<br>", "<br>"}, TagCase{"CaseKept", "AbC xYz", "QwE bNm"},
+                      TagCase{"AroundTags", "a<b>b</b>c", "q<b>w</b>e"},
+                      TagCase{"Attributes", "x<font color=\"red\">y</font>z", "b<font color=\"red\">n</font>m"},
+                      TagCase{"Unclosed", "ab<cd efg", "qw<cd efg"}, TagCase{"InnerOpenBracket", "a<b<c>d", "q<b<c>r"},
+                      TagCase{"StrayCloseBracket", "a>b", "q>w"}, TagCase{"EmptyTag", "a<>b", "q<>w"},
+                      TagCase{"AdjacentTags", "<i><b>ab</b></i>", "<i><b>qw</b></i>"},
+                      TagCase{"EntitiesAreNotTags", "&amp;", "&qdh;"},
+                      TagCase{"HighBytes", "caf\xc3\xa9 \xff", "eqy\xc3\xa9 \xff"}),
+    [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
+
+// Random texts with dense markup, unclosed tags and every byte value but 0.
+std::string RandomText(std::mt19937& random, std::size_t length) {
+  static const char* const pieces[] = {"<b>", "</b>", "<br>", "<font color=\"#ff0000\">", "</font>", "<", ">", "&amp;"};
+  std::string text;
+  while (text.size() < length) {
+    const unsigned choice = random() % 16;
+    if (choice < 3) {
+      text += pieces[random() % std::size(pieces)];
+    } else if (choice < 5) {
+      text += static_cast<char>(1 + random() % 255);
+    } else {
+      text += static_cast<char>((random() % 2 ? 'a' : 'A') + random() % 26);
+    }
+  }
+  text.resize(length);
+  return text;
+}
+
+TEST(RoundTrip, EachDirectionUndoesTheOtherOnRandomMarkup) {
+  std::mt19937 random(20261222);
+  for (int i = 0; i < 3000; ++i) {
+    const std::size_t length = i % 10 == 0 ? MaxTranslatedChars - random() % 4 : random() % 300;
+    const std::string text = RandomText(random, length);
+    const std::string zorvek = ToZorvek(text);
+    ASSERT_EQ(zorvek.size(), text.size());
+    ASSERT_EQ(ToEnglish(zorvek), text);
+    ASSERT_EQ(ToZorvek(ToEnglish(text)), text);
+  }
+}
+
+TEST(Cap, LongInputsAreCutTo8191Characters) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  };
+  const std::string opened_early = "ab<" + std::string(9000, 'x');
+  std::string across_cap = std::string(8000, 'a') + "<" + std::string(500, 'b') + ">" + std::string(500, 'c');
+  const Case cases[] = {
+      {"exactly the cap", std::string(8191, 'a'), std::string(8191, 'q')},
+      {"one over", std::string(8192, 'a'), std::string(8191, 'q')},
+      {"far over", std::string(20000, 'A'), std::string(8191, 'Q')},
+      {"tag opened early, never closed", opened_early, "qw<" + std::string(8188, 'x')},
+      {"tag open across the cap", across_cap, std::string(8000, 'q') + "<" + std::string(190, 'b')},
+  };
+  for (const Case& c : cases) {
+    const ResultArea& result = TranslateToZorvek(c.input.c_str());
+    EXPECT_EQ(std::strlen(result.data()), std::min(c.input.size(), MaxTranslatedChars)) << c.name;
+    EXPECT_EQ(result.data(), c.expected) << c.name;
+  }
+}
+
+TEST(ResultAreas, SameDirectionOverwritesOtherDirectionLeavesIntact) {
+  const ResultArea& first = TranslateToZorvek("abc");
+  const ResultArea& english = TranslateToEnglish("qwe");
+  const ResultArea& second = TranslateToZorvek("de");
+  EXPECT_EQ(&first, &second) << "one area per direction";
+  EXPECT_NE(static_cast<const void*>(&first), static_cast<const void*>(&english));
+  EXPECT_STREQ(first.data(), "rt");
+  EXPECT_STREQ(english.data(), "abc");
+}
+
+}  // namespace
+}  // namespace zorvek

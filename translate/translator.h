@@ -1,0 +1,32 @@
+// Letter substitution between English and Zorvek, with markup passed through.
+//
+// Contract of both routines:
+//  - The input is a zero-terminated 8-bit text; it is only read.
+//  - Each ASCII letter outside a markup tag becomes its substitute, same case.
+//    Every other byte value, 0x80 to 0xFF included, is copied unchanged.
+//  - A tag runs from "<" to the first ">" after it and is copied unchanged,
+//    letters, attributes and any inner "<" included. A "<" with no ">" after
+//    it runs to the end of the text. A ">" outside a tag is a plain byte.
+//  - Every byte keeps its position, so the result is as long as the input,
+//    except that at most MaxTranslatedChars bytes are translated and the rest
+//    is dropped, inside a tag or not.
+//  - The result lives in a module-wide ResultArea of its own direction. It is
+//    overwritten by the next call in the same direction and never by a call
+//    in the other one. Nothing is allocated; the routines are not re-entrant.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace zorvek {
+
+inline constexpr std::size_t ResultAreaSize = 8192;
+// The longest result; its terminator still lies inside the area.
+inline constexpr std::size_t MaxTranslatedChars = ResultAreaSize - 1;
+
+using ResultArea = std::array<char, ResultAreaSize>;
+
+const ResultArea& TranslateToZorvek(const char* text);
+const ResultArea& TranslateToEnglish(const char* text);
+
+}  // namespace zorvek
