@@ -17,12 +17,12 @@ constexpr std::size_t TranslatedSuffixLength = sizeof TranslatedSuffix - 1;
 static_assert(TranslatedPrefixLength + TranslatedSuffixLength == ZORVEK_RECEIVE_GROWTH);
 
 // Null for None: the message is left as it is.
-const ResultArea* Translate(TranslationState state, const char* text) {
+const ResultArea* Translate(TranslationState state, const char* text, std::size_t& length) {
   switch (state) {
     case TranslationState::ToEnglish:
-      return &TranslateToEnglish(text);
+      return &TranslateToEnglish(text, length);
     case TranslationState::ToZorvek:
-      return &TranslateToZorvek(text);
+      return &TranslateToZorvek(text, length);
     case TranslationState::None:
       break;
   }
@@ -35,9 +35,10 @@ std::int32_t TranslateOutgoingMessage(char* message) {
   if (message == nullptr) {
     return ZORVEK_SEND_DONE;
   }
-  if (const ResultArea* translation = Translate(OutputTranslation, message)) {
+  std::size_t length = 0;
+  if (const ResultArea* translation = Translate(OutputTranslation, message, length)) {
     // Never longer than the message, so it fits where the message was.
-    std::memcpy(message, translation->data(), std::strlen(translation->data()) + 1);
+    std::memcpy(message, translation->data(), length + 1);
   }
   return ZORVEK_SEND_DONE;
 }
@@ -46,13 +47,13 @@ std::int32_t TranslateIncomingMessage(char* message) {
   if (message == nullptr || Host == nullptr) {
     return ZORVEK_RECEIVE_NOT_SHOWN;
   }
-  const ResultArea* translation = Translate(InputTranslation, message);
+  std::size_t length = 0;
+  const ResultArea* translation = Translate(InputTranslation, message, length);
   if (translation == nullptr) {
     return ZORVEK_RECEIVE_NOT_SHOWN;
   }
   // The translation is in the result area, so the message buffer can be
   // overwritten freely.
-  const std::size_t length = std::strlen(translation->data());
   char* out = message;
   std::memcpy(out, TranslatedPrefix, TranslatedPrefixLength);
   out += TranslatedPrefixLength;

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "random_markup.h"
 #include "translator.h"
 #include "zorvek_substitution.h"
 
@@ -76,29 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TagCase{"HighBytes", "caf\xc3\xa9 \xff", "eqy\xc3\xa9 \xff"}),
     [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
 
-// Random texts with dense markup, unclosed tags and every byte value but 0.
-std::string RandomText(std::mt19937& random, std::size_t length) {
-  static const char* const pieces[] = {"<b>", "</b>", "<br>", "<font color=\"#ff0000\">", "</font>", "<", ">", "&amp;"};
-  std::string text;
-  while (text.size() < length) {
-    const unsigned choice = random() % 16;
-    if (choice < 3) {
-      text += pieces[random() % std::size(pieces)];
-    } else if (choice < 5) {
-      text += static_cast<char>(1 + random() % 255);
-    } else {
-      text += static_cast<char>((random() % 2 ? 'a' : 'A') + random() % 26);
-    }
-  }
-  text.resize(length);
-  return text;
-}
-
 TEST(RoundTrip, EachDirectionUndoesTheOtherOnRandomMarkup) {
   std::mt19937 random(20261222);
   for (int i = 0; i < 3000; ++i) {
     const std::size_t length = i % 10 == 0 ? MaxTranslatedChars - random() % 4 : random() % 300;
-    const std::string text = RandomText(random, length);
+    const std::string text = zorvek_test::RandomMarkup(random, length);
     const std::string zorvek = ToZorvek(text);
     ASSERT_EQ(zorvek.size(), text.size());
     ASSERT_EQ(ToEnglish(zorvek), text);

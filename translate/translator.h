@@ -13,6 +13,8 @@
 //  - The result lives in a module-wide ResultArea of its own direction. It is
 //    overwritten by the next call in the same direction and never by a call
 //    in the other one. Nothing is allocated; the routines are not re-entrant.
+//  - On x86 processors with AVX2 a block-at-a-time pass does the work; it
+//    gives byte for byte the result of the plain pass used elsewhere.
 #pragma once
 
 #include <array>
@@ -28,5 +30,9 @@ using ResultArea = std::array<char, ResultAreaSize>;
 
 const ResultArea& TranslateToZorvek(const char* text);
 const ResultArea& TranslateToEnglish(const char* text);
+
+// The same, also giving the length of the result.
+const ResultArea& TranslateToZorvek(const char* text, std::size_t& length);
+const ResultArea& TranslateToEnglish(const char* text, std::size_t& length);
 
 }  // namespace zorvek

@@ -1,0 +1,135 @@
+// The AVX2 pass against the plain one: the same bytes for every input, and
+// no read or write outside what the contract allows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "avx2_substitution.h"
+#include "random_markup.h"
+#include "reference_substitution.h"
+#include "translator.h"
+
+#if defined(ZORVEK_HAVE_AVX2_PATH) && defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace zorvek {
+namespace {
+
+#if defined(ZORVEK_HAVE_AVX2_PATH)
+
+class FastPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!CpuHasAvx2()) {
+      GTEST_SKIP() << "this processor has no AVX2";
+    }
+  }
+
+  // Runs both passes on `text` with a cap of `max_chars` and compares
+  // the results up to and including the terminator. The fast result has
+  // guard bytes after its last allowed byte.
+  static void ExpectSame(const char* text, std::size_t max_chars, const LetterTable& table) {
+    constexpr char Guard = '\x5a';
+    std::vector<char> expected(max_chars + 1);
+    std::vector<char> actual(max_chars + 1 + 64, Guard);
+    const std::size_t expected_length = SubstituteReference(text, table, expected.data(), max_chars);
+    const std::size_t actual_length = SubstituteAvx2(text, table, actual.data(), max_chars);
+    ASSERT_EQ(actual_length, expected_length);
+    ASSERT_EQ(std::memcmp(actual.data(), expected.data(), expected_length + 1), 0)
+        << "input: " << ::testing::PrintToString(std::string(text).substr(0, 200));
+    for (std::size_t i = max_chars + 1; i < actual.size(); ++i) {
+      ASSERT_EQ(actual[i], Guard) << "wrote past the result, at " << i;
+    }
+  }
+};
+
+// How many random texts the differential test checks; ZORVEK_DIFFERENTIAL_TEXTS
+// sets another number (more for a soak, fewer under slow instrumentation).
+std::size_t DifferentialTexts() {
+  const char* configured = std::getenv("ZORVEK_DIFFERENTIAL_TEXTS");
+  return configured != nullptr ? std::strtoul(configured, nullptr, 10) : 2'000'000;
+}
+
+TEST_F(FastPath, MatchesThePlainPassOnRandomTexts) {
+  std::mt19937 random(8191);
+  // Texts at every offset from a 64-byte boundary, so the first block starts
+  // anywhere within an aligned block.
+  alignas(64) static char buffer[64 + ResultAreaSize + 1024];
+  const std::size_t count = DifferentialTexts();
+  for (std::size_t i = 0; i < count; ++i) {
+    // Mostly short messages; every 64th near the cap, on either side of it.
+    const std::size_t length = i % 64 == 0 ? MaxTranslatedChars - 40 + random() % 80 : random() % 160;
+    const std::string text = zorvek_test::RandomMarkup(random, length);
+    char* start = buffer + random() % 64;
+    std::memcpy(start, text.c_str(), length + 1);
+    const LetterTable& table = i % 2 == 0 ? ToZorvekTable : ToEnglishTable;
+    // Usually the real cap; sometimes a small one, to cut inside a block.
+    const std::size_t max_chars = i % 8 == 1 ? random() % 100 : MaxTranslatedChars;
+    ExpectSame(start, max_chars, table);
+    if (HasFatalFailure()) {
+      return;
+    }
+  }
+}
+
+TEST_F(FastPath, MatchesThePlainPassAcrossBlockBoundaries) {
+  // A tag opening or closing at every position around 32-byte boundaries,
+  // tags left open across many blocks, and every byte value.
+  alignas(64) char buffer[256];
+  for (std::size_t offset = 0; offset < 64; ++offset) {
+    for (std::size_t at = 0; at + offset < 200; ++at) {
+      for (const char* pattern : {"<", ">", "<>", "><", "<<a>", "a>b<c"}) {
+        std::string text(200 - offset, 'k');
+        text.replace(at, std::strlen(pattern), pattern);
+        text.resize(200 - offset);
+        std::memcpy(buffer + offset, text.c_str(), text.size() + 1);
+        ExpectSame(buffer + offset, MaxTranslatedChars, ToZorvekTable);
+        ExpectSame(buffer + offset, at, ToEnglishTable);
+      }
+    }
+  }
+  std::string every_byte;
+  for (int value = 1; value < 256; ++value) {
+    every_byte += static_cast<char>(value);
+  }
+  ExpectSame(every_byte.c_str(), MaxTranslatedChars, ToZorvekTable);
+  ExpectSame((std::string(10000, 'x') + "<" + std::string(9000, 'Y')).c_str(), MaxTranslatedChars, ToEnglishTable);
+}
+
+#if defined(__linux__)
+// Texts that end on the last byte before an unreadable page, or start on the
+// first byte after one: a read past either edge faults.
+TEST_F(FastPath, NeverReadsIntoTheNeighbouringPage) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  auto* memory =
+      static_cast<char*>(mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(memory, MAP_FAILED);
+  ASSERT_EQ(mprotect(memory, page, PROT_NONE), 0);
+  ASSERT_EQ(mprotect(memory + 2 * page, page, PROT_NONE), 0);
+  char* const readable = memory + page;
+  std::mt19937 random(4096);
+  for (std::size_t length = 0; length < 300; ++length) {
+    const std::string text = zorvek_test::RandomMarkup(random, length);
+    char* at_end = readable + page - (length + 1);
+    std::memcpy(at_end, text.c_str(), length + 1);
+    ExpectSame(at_end, MaxTranslatedChars, ToZorvekTable);
+    std::memcpy(readable, text.c_str(), length + 1);
+    ExpectSame(readable, MaxTranslatedChars, ToEnglishTable);
+  }
+  // The cap reached on the page's last byte, with no terminator at all.
+  std::memset(readable, 'a', page);
+  ExpectSame(readable + page - 100, 100, ToZorvekTable);
+  munmap(memory, 3 * page);
+}
+#endif
+
+#endif  // ZORVEK_HAVE_AVX2_PATH
+
+}  // namespace
+}  // namespace zorvek

@@ -1,0 +1,234 @@
+#include "avx2_substitution.h"
+
+#if defined(ZORVEK_HAVE_AVX2_PATH)
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+// Helpers are forced inline: called across a target boundary they would pass
+// vectors in memory, which costs more than the work they do.
+#define ZORVEK_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+namespace zorvek {
+
+namespace {
+
+constexpr std::size_t BlockSize = 32;
+
+struct LetterDeltas {
+  __m256i low;   // for the bytes 0x40..0x4F and 0x60..0x6F, in both 128-bit lanes
+  __m256i high;  // for the bytes 0x50..0x5F and 0x70..0x7F, likewise
+};
+
+// What to add to each byte of 0x40..0x5F to get its substitute (0 for the six
+// non-letters there). The table treats both cases alike, so the same deltas
+// serve 0x60..0x7F.
+ZORVEK_AVX2_INLINE LetterDeltas MakeLetterDeltas(const LetterTable& table) {
+  const __m256i row_bytes =
+      _mm256_setr_epi8(0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F,
+                       0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F);
+  const __m256i row_images = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.data() + 0x40));
+  const __m256i row_deltas = _mm256_sub_epi8(row_images, row_bytes);
+  return {_mm256_permute2x128_si256(row_deltas, row_deltas, 0x00),
+          _mm256_permute2x128_si256(row_deltas, row_deltas, 0x11)};
+}
+
+// The delta for every byte of `block`, 0 for non-letters. Subtracting 0x40
+// with signed saturation keeps 0x40..0x7F as 0x00..0x3F and sends every other
+// byte to 0x80 or above, which the byte shuffles turn into 0. Bit 4 then picks
+// the half of the table.
+ZORVEK_AVX2_INLINE __m256i Deltas(__m256i block, const LetterDeltas& deltas) {
+  const __m256i index = _mm256_subs_epi8(block, _mm256_set1_epi8(0x40));
+  return _mm256_blendv_epi8(_mm256_shuffle_epi8(deltas.low, index), _mm256_shuffle_epi8(deltas.high, index),
+                            _mm256_slli_epi16(index, 3));
+}
+
+ZORVEK_AVX2_INLINE __m256i TranslateAll(__m256i block, const LetterDeltas& deltas) {
+  return _mm256_add_epi8(block, Deltas(block, deltas));
+}
+
+ZORVEK_AVX2_INLINE __m256i TranslateOutside(__m256i block, __m256i inside_tag, const LetterDeltas& deltas) {
+  return _mm256_add_epi8(block, _mm256_andnot_si256(inside_tag, Deltas(block, deltas)));
+}
+
+// '<' and '>' bytes: 0x3C and 0x3E are the same once bit 1 is set.
+ZORVEK_AVX2_INLINE __m256i BracketBytes(__m256i block) {
+  return _mm256_cmpeq_epi8(_mm256_or_si256(block, _mm256_set1_epi8(0x02)), _mm256_set1_epi8(0x3E));
+}
+
+ZORVEK_AVX2_INLINE __m256i TerminatorBytes(__m256i block) { return _mm256_cmpeq_epi8(block, _mm256_setzero_si256()); }
+
+ZORVEK_AVX2_INLINE std::uint64_t ByteMask(__m256i first, __m256i second) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(first)) |
+         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(second))} << 32;
+}
+
+// One bit per byte of `mask` spread into a byte mask: byte k is 0xFF when bit
+// k is set.
+ZORVEK_AVX2_INLINE __m256i ExpandBits(std::uint32_t mask) {
+  const __m256i replicated = _mm256_set1_epi32(static_cast<int>(mask));
+  const __m256i byte_of_bit =
+      _mm256_setr_epi64x(0x0000000000000000, 0x0101010101010101, 0x0202020202020202, 0x0303030303030303);
+  const __m256i bit_in_byte = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+  const __m256i spread = _mm256_and_si256(_mm256_shuffle_epi8(replicated, byte_of_bit), bit_in_byte);
+  return _mm256_cmpeq_epi8(spread, bit_in_byte);
+}
+
+// Which bytes lie inside a tag, given the '<' and '>' bits of 64 bytes and
+// whether a tag is open before them. A byte is inside when the last '<' or
+// '>' at or before it is a '<'. Adding the '<' bits to the runs between '>'
+// bits fills each run from its first '<' up to and including the '>' that
+// ends it; a carry out of the top bit means a tag is still open after them.
+__attribute__((always_inline)) inline std::uint64_t TagBytes(std::uint64_t opens, std::uint64_t closes,
+                                                             bool& open_at_end) {
+  const std::uint64_t between_closes = ~closes;
+  const std::uint64_t starts = opens | std::uint64_t{open_at_end};
+  std::uint64_t sum = 0;
+  open_at_end = __builtin_add_overflow(between_closes, starts, &sum);
+  return (sum ^ between_closes) | starts;
+}
+
+constexpr std::size_t ChunkSize = 2 * BlockSize;
+
+// 64 bytes of text as loaded, and where its bytes that matter begin.
+struct Chunk {
+  __m256i first;
+  __m256i second;
+  __m256i first_brackets;
+  __m256i second_brackets;
+  __m256i first_terminators;
+  __m256i second_terminators;
+};
+
+ZORVEK_AVX2_INLINE Chunk LoadChunk(const void* at) {
+  const auto* blocks = static_cast<const __m256i*>(at);
+  Chunk chunk;
+  chunk.first = _mm256_loadu_si256(blocks);
+  chunk.second = _mm256_loadu_si256(blocks + 1);
+  chunk.first_brackets = BracketBytes(chunk.first);
+  chunk.second_brackets = BracketBytes(chunk.second);
+  chunk.first_terminators = TerminatorBytes(chunk.first);
+  chunk.second_terminators = TerminatorBytes(chunk.second);
+  return chunk;
+}
+
+ZORVEK_AVX2_INLINE bool IsPlain(const Chunk& chunk) {
+  const __m256i special = _mm256_or_si256(_mm256_or_si256(chunk.first_brackets, chunk.second_brackets),
+                                          _mm256_or_si256(chunk.first_terminators, chunk.second_terminators));
+  return _mm256_testz_si256(special, special);
+}
+
+// Translates a chunk with tag edges or an end in it. Its bytes that count
+// start `skip` bytes in and number at most `to_boundary` and at most `room`.
+// Writes them to `out`, whole 64-byte stores when `store_whole` allows.
+// Returns how many it wrote and sets `last` when the text or the cap ends
+// within them.
+ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned skip, std::size_t to_boundary,
+                                                 std::size_t room, bool store_whole, char* out, bool& open_at_end,
+                                                 bool& last, const LetterDeltas& deltas) {
+  const std::uint64_t counted = to_boundary == ChunkSize ? ~std::uint64_t{0} : (std::uint64_t{1} << to_boundary) - 1;
+  const std::uint64_t terminators = (ByteMask(chunk.first_terminators, chunk.second_terminators) >> skip) & counted;
+  const std::uint64_t brackets = (ByteMask(chunk.first_brackets, chunk.second_brackets) >> skip) & counted;
+  // Bit 1 tells '>' from '<'; shifting moves it to the top of each byte.
+  const std::uint64_t bit_one = ByteMask(_mm256_slli_epi16(chunk.first, 6), _mm256_slli_epi16(chunk.second, 6)) >> skip;
+  const std::uint64_t closes = brackets & bit_one;
+  const std::uint64_t opens = brackets & ~bit_one;
+
+  std::size_t count = to_boundary;
+  last = false;
+  if (terminators != 0) {
+    count = static_cast<std::size_t>(__builtin_ctzll(terminators));
+    last = true;
+  }
+  if (count >= room) {
+    count = room;
+    last = true;
+  }
+
+  const std::uint64_t inside = TagBytes(opens, closes, open_at_end) << skip;
+  const __m256i first = TranslateOutside(chunk.first, ExpandBits(static_cast<std::uint32_t>(inside)), deltas);
+  const __m256i second = TranslateOutside(chunk.second, ExpandBits(static_cast<std::uint32_t>(inside >> 32)), deltas);
+  if (store_whole) {
+    // Bytes past `count` land inside the result area and are overwritten
+    // by the next chunk or follow the terminator.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), first);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out) + 1, second);
+  } else {
+    alignas(BlockSize) char staged[ChunkSize];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(staged), first);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(staged) + 1, second);
+    std::memcpy(out, staged + skip, count);
+  }
+  return count;
+}
+
+}  // namespace
+
+bool CpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+// Reads 64 bytes at a time. The first chunk is read from the text's own
+// address when those 64 bytes lie within one page, else from the aligned 64
+// bytes around it; every later chunk starts on a 64-byte boundary, so no
+// read crosses into a page the text does not reach. Reads may take in bytes
+// before the text or after its terminator that are mapped but not the
+// caller's, so AddressSanitizer must not check these loads.
+__attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAvx2(const char* text,
+                                                                                   const LetterTable& table,
+                                                                                   char* result,
+                                                                                   std::size_t max_chars) {
+  constexpr std::uintptr_t PageSize = 4096;
+  const LetterDeltas deltas = MakeLetterDeltas(table);
+  const std::size_t capacity = max_chars + 1;
+  std::size_t written = 0;
+  bool open_at_end = false;
+  bool last = false;
+
+  // The first chunk, up to the first 64-byte boundary in the text.
+  {
+    const auto address = reinterpret_cast<std::uintptr_t>(text);
+    const auto misalignment = static_cast<unsigned>(address & (ChunkSize - 1));
+    const bool within_page = (address & (PageSize - 1)) <= PageSize - ChunkSize;
+    const unsigned skip = within_page ? 0 : misalignment;
+    const Chunk chunk = LoadChunk(text - skip);
+    written = TranslateDetailed(chunk, skip, ChunkSize - misalignment, max_chars, skip == 0 && ChunkSize <= capacity,
+                                result, open_at_end, last, deltas);
+  }
+
+  // Aligned chunks while the cap is more than a chunk away. Most chunks of
+  // most messages hold no tag edge and no terminator.
+  while (!last && written + ChunkSize < max_chars) {
+    const Chunk chunk = LoadChunk(text + written);
+    char* out = result + written;
+    if (IsPlain(chunk)) {
+      auto* blocks = reinterpret_cast<__m256i*>(out);
+      if (open_at_end) {
+        _mm256_storeu_si256(blocks, chunk.first);
+        _mm256_storeu_si256(blocks + 1, chunk.second);
+      } else {
+        _mm256_storeu_si256(blocks, TranslateAll(chunk.first, deltas));
+        _mm256_storeu_si256(blocks + 1, TranslateAll(chunk.second, deltas));
+      }
+      written += ChunkSize;
+    } else {
+      written += TranslateDetailed(chunk, 0, ChunkSize, max_chars - written, true, out, open_at_end, last, deltas);
+    }
+  }
+
+  // The chunks that reach the cap: stored whole only while inside the area.
+  while (!last) {
+    const Chunk chunk = LoadChunk(text + written);
+    written += TranslateDetailed(chunk, 0, ChunkSize, max_chars - written, written + ChunkSize <= capacity,
+                                 result + written, open_at_end, last, deltas);
+  }
+  result[written] = '\0';
+  return written;
+}
+
+}  // namespace zorvek
+
+#endif  // ZORVEK_HAVE_AVX2_PATH

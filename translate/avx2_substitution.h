@@ -1,0 +1,25 @@
+// The translation pass 32 bytes at a time with AVX2, giving byte for byte the
+// result of SubstituteReference. Only on x86-64, and only to be called when
+// the processor has AVX2 (CpuHasAvx2).
+#pragma once
+
+#include <cstddef>
+
+#include "zorvek_substitution.h"
+
+namespace zorvek {
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZORVEK_HAVE_AVX2_PATH 1
+
+bool CpuHasAvx2();
+
+// Same contract as SubstituteReference. It reads the text only in aligned
+// 32-byte blocks, which never reach into the next memory page: it may read
+// bytes around the text within such a block, never past the block that holds
+// the terminator or the last byte translated. It writes only inside
+// result[0 .. max_chars].
+std::size_t SubstituteAvx2(const char* text, const LetterTable& table, char* result, std::size_t max_chars);
+#endif
+
+}  // namespace zorvek
