@@ -35,10 +35,18 @@ std::int32_t TranslateOutgoingMessage(char* message) {
   if (message == nullptr) {
     return ZORVEK_SEND_DONE;
   }
+  // The result, never longer than the message, is copied back over it in
+  // the same pass that makes it.
   std::size_t length = 0;
-  if (const ResultArea* translation = Translate(OutputTranslation, message, length)) {
-    // Never longer than the message, so it fits where the message was.
-    std::memcpy(message, translation->data(), length + 1);
+  switch (OutputTranslation) {
+    case TranslationState::ToEnglish:
+      TranslateToEnglishInPlace(message, length);
+      break;
+    case TranslationState::ToZorvek:
+      TranslateToZorvekInPlace(message, length);
+      break;
+    case TranslationState::None:
+      break;
   }
   return ZORVEK_SEND_DONE;
 }

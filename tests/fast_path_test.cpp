@@ -32,19 +32,48 @@ class FastPath : public ::testing::Test {
   }
 
   // Runs both passes on `text` with a cap of `max_chars` and compares
-  // the results up to and including the terminator. The fast result has
-  // guard bytes after its last allowed byte.
+  // the results up to and including the terminator, and the same result
+  // written to a separate copy. The fast result and the copy have guard
+  // bytes after their last allowed byte.
   static void ExpectSame(const char* text, std::size_t max_chars, const LetterTable& table) {
-    constexpr char Guard = '\x5a';
     std::vector<char> expected(max_chars + 1);
     std::vector<char> actual(max_chars + 1 + 64, Guard);
     const std::size_t expected_length = SubstituteReference(text, table, expected.data(), max_chars);
-    const std::size_t actual_length = SubstituteAvx2(text, table, actual.data(), max_chars);
-    ASSERT_EQ(actual_length, expected_length);
-    ASSERT_EQ(std::memcmp(actual.data(), expected.data(), expected_length + 1), 0)
-        << "input: " << ::testing::PrintToString(std::string(text).substr(0, 200));
-    for (std::size_t i = max_chars + 1; i < actual.size(); ++i) {
-      ASSERT_EQ(actual[i], Guard) << "wrote past the result, at " << i;
+    std::vector<char> copy(expected_length + 1 + 64, Guard);
+    for (char* copy_to : {static_cast<char*>(nullptr), copy.data()}) {
+      const std::size_t actual_length = SubstituteAvx2(text, table, actual.data(), max_chars, copy_to);
+      ASSERT_EQ(actual_length, expected_length);
+      ASSERT_EQ(std::memcmp(actual.data(), expected.data(), expected_length + 1), 0)
+          << "input: " << ::testing::PrintToString(std::string(text).substr(0, 200));
+      ExpectGuarded(actual, max_chars + 1);
+    }
+    ASSERT_EQ(std::memcmp(copy.data(), expected.data(), expected_length + 1), 0);
+    ExpectGuarded(copy, expected_length + 1);
+  }
+
+  // Runs the fast pass with `text` as its own copy: afterwards `text` holds
+  // the plain pass's result and terminator, and every byte after that, up to
+  // `after` bytes past the original terminator, is as it was (a copy from
+  // the result area would leave them so too).
+  static void ExpectSameInPlace(char* text, std::size_t max_chars, const LetterTable& table, std::size_t after) {
+    const std::size_t length = std::strlen(text);
+    const std::string original(text, length + 1 + after);
+    std::vector<char> expected(max_chars + 1);
+    const std::size_t expected_length = SubstituteReference(text, table, expected.data(), max_chars);
+    std::vector<char> result(max_chars + 1);
+    ASSERT_EQ(SubstituteAvx2(text, table, result.data(), max_chars, text), expected_length);
+    ASSERT_EQ(std::memcmp(text, expected.data(), expected_length + 1), 0);
+    ASSERT_EQ(std::memcmp(result.data(), expected.data(), expected_length + 1), 0);
+    ASSERT_EQ(std::string(text + expected_length + 1, original.size() - expected_length - 1),
+              original.substr(expected_length + 1))
+        << "wrote past the terminator";
+  }
+
+  static constexpr char Guard = '\x5a';
+
+  static void ExpectGuarded(const std::vector<char>& buffer, std::size_t allowed) {
+    for (std::size_t i = allowed; i < buffer.size(); ++i) {
+      ASSERT_EQ(buffer[i], Guard) << "wrote past the end, at " << i;
     }
   }
 };
@@ -72,6 +101,10 @@ TEST_F(FastPath, MatchesThePlainPassOnRandomTexts) {
     // Usually the real cap; sometimes a small one, to cut inside a block.
     const std::size_t max_chars = i % 8 == 1 ? random() % 100 : MaxTranslatedChars;
     ExpectSame(start, max_chars, table);
+    if (i % 4 == 0) {
+      std::memset(start + length + 1, '<', 64);
+      ExpectSameInPlace(start, max_chars, table, 64);
+    }
     if (HasFatalFailure()) {
       return;
     }
@@ -119,8 +152,10 @@ TEST_F(FastPath, NeverReadsIntoTheNeighbouringPage) {
     char* at_end = readable + page - (length + 1);
     std::memcpy(at_end, text.c_str(), length + 1);
     ExpectSame(at_end, MaxTranslatedChars, ToZorvekTable);
+    ExpectSameInPlace(at_end, MaxTranslatedChars, ToZorvekTable, 0);
     std::memcpy(readable, text.c_str(), length + 1);
     ExpectSame(readable, MaxTranslatedChars, ToEnglishTable);
+    ExpectSameInPlace(readable, MaxTranslatedChars, ToEnglishTable, 0);
   }
   // The cap reached on the page's last byte, with no terminator at all.
   std::memset(readable, 'a', page);

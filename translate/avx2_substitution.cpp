@@ -92,45 +92,53 @@ __attribute__((always_inline)) inline std::uint64_t TagBytes(std::uint64_t opens
 
 constexpr std::size_t ChunkSize = 2 * BlockSize;
 
-// 64 bytes of text as loaded, and where its bytes that matter begin.
 struct Chunk {
   __m256i first;
   __m256i second;
-  __m256i first_brackets;
-  __m256i second_brackets;
-  __m256i first_terminators;
-  __m256i second_terminators;
 };
 
 ZORVEK_AVX2_INLINE Chunk LoadChunk(const void* at) {
   const auto* blocks = static_cast<const __m256i*>(at);
-  Chunk chunk;
-  chunk.first = _mm256_loadu_si256(blocks);
-  chunk.second = _mm256_loadu_si256(blocks + 1);
-  chunk.first_brackets = BracketBytes(chunk.first);
-  chunk.second_brackets = BracketBytes(chunk.second);
-  chunk.first_terminators = TerminatorBytes(chunk.first);
-  chunk.second_terminators = TerminatorBytes(chunk.second);
-  return chunk;
+  return {_mm256_loadu_si256(blocks), _mm256_loadu_si256(blocks + 1)};
 }
 
+// Whether the chunk holds no '<', '>' or terminator: each byte, and each
+// byte with '<' and '>' turned into 0, stays above 0.
 ZORVEK_AVX2_INLINE bool IsPlain(const Chunk& chunk) {
-  const __m256i special = _mm256_or_si256(_mm256_or_si256(chunk.first_brackets, chunk.second_brackets),
-                                          _mm256_or_si256(chunk.first_terminators, chunk.second_terminators));
-  return _mm256_testz_si256(special, special);
+  const __m256i bracket_bits = _mm256_set1_epi8(0x02);
+  const __m256i bracket = _mm256_set1_epi8(0x3E);
+  const __m256i first_unbracketed = _mm256_xor_si256(_mm256_or_si256(chunk.first, bracket_bits), bracket);
+  const __m256i second_unbracketed = _mm256_xor_si256(_mm256_or_si256(chunk.second, bracket_bits), bracket);
+  const __m256i lowest = _mm256_min_epu8(_mm256_min_epu8(chunk.first, chunk.second),
+                                         _mm256_min_epu8(first_unbracketed, second_unbracketed));
+  const __m256i zero = _mm256_cmpeq_epi8(lowest, _mm256_setzero_si256());
+  return _mm256_testz_si256(zero, zero);
 }
+
+ZORVEK_AVX2_INLINE void StoreChunk(char* out, __m256i first, __m256i second) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), first);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out) + 1, second);
+}
+
+// Where a pass writes: the result area, which may take whole 64-byte stores
+// up to its end, and optionally a copy, which gets exactly the bytes counted.
+struct Outputs {
+  char* result;
+  std::size_t capacity;
+  char* copy;
+};
 
 // Translates a chunk with tag edges or an end in it. Its bytes that count
 // start `skip` bytes in and number at most `to_boundary` and at most `room`.
-// Writes them to `out`, whole 64-byte stores when `store_whole` allows.
-// Returns how many it wrote and sets `last` when the text or the cap ends
-// within them.
+// Returns how many it wrote at `written` and sets `last` when the text or the
+// cap ends within them.
 ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned skip, std::size_t to_boundary,
-                                                 std::size_t room, bool store_whole, char* out, bool& open_at_end,
-                                                 bool& last, const LetterDeltas& deltas) {
+                                                 std::size_t room, const Outputs& outputs, std::size_t written,
+                                                 bool& open_at_end, bool& last, const LetterDeltas& deltas) {
   const std::uint64_t counted = to_boundary == ChunkSize ? ~std::uint64_t{0} : (std::uint64_t{1} << to_boundary) - 1;
-  const std::uint64_t terminators = (ByteMask(chunk.first_terminators, chunk.second_terminators) >> skip) & counted;
-  const std::uint64_t brackets = (ByteMask(chunk.first_brackets, chunk.second_brackets) >> skip) & counted;
+  const std::uint64_t terminators =
+      (ByteMask(TerminatorBytes(chunk.first), TerminatorBytes(chunk.second)) >> skip) & counted;
+  const std::uint64_t brackets = (ByteMask(BracketBytes(chunk.first), BracketBytes(chunk.second)) >> skip) & counted;
   // Bit 1 tells '>' from '<'; shifting moves it to the top of each byte.
   const std::uint64_t bit_one = ByteMask(_mm256_slli_epi16(chunk.first, 6), _mm256_slli_epi16(chunk.second, 6)) >> skip;
   const std::uint64_t closes = brackets & bit_one;
@@ -150,16 +158,27 @@ ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned sk
   const std::uint64_t inside = TagBytes(opens, closes, open_at_end) << skip;
   const __m256i first = TranslateOutside(chunk.first, ExpandBits(static_cast<std::uint32_t>(inside)), deltas);
   const __m256i second = TranslateOutside(chunk.second, ExpandBits(static_cast<std::uint32_t>(inside >> 32)), deltas);
-  if (store_whole) {
-    // Bytes past `count` land inside the result area and are overwritten
-    // by the next chunk or follow the terminator.
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), first);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out) + 1, second);
-  } else {
+
+  // Whole stores into the result area may run past `count`: those bytes are
+  // overwritten by the next chunk or follow the terminator. The copy takes
+  // whole stores only when all 64 bytes count.
+  const bool fits = skip == 0 && written + ChunkSize <= outputs.capacity;
+  const bool whole = skip == 0 && count == ChunkSize;
+  if (fits) {
+    StoreChunk(outputs.result + written, first, second);
+  }
+  if (outputs.copy != nullptr && whole) {
+    StoreChunk(outputs.copy + written, first, second);
+  }
+  if (!fits || (outputs.copy != nullptr && !whole)) {
     alignas(BlockSize) char staged[ChunkSize];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(staged), first);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(staged) + 1, second);
-    std::memcpy(out, staged + skip, count);
+    StoreChunk(staged, first, second);
+    if (!fits) {
+      std::memcpy(outputs.result + written, staged + skip, count);
+    }
+    if (outputs.copy != nullptr && !whole) {
+      std::memcpy(outputs.copy + written, staged + skip, count);
+    }
   }
   return count;
 }
@@ -177,13 +196,16 @@ bool CpuHasAvx2() {
 // read crosses into a page the text does not reach. Reads may take in bytes
 // before the text or after its terminator that are mapped but not the
 // caller's, so AddressSanitizer must not check these loads.
+//
+// A chunk is read whole before any of it is written, and a copy gets exactly
+// the bytes already read, so the copy may be the text itself.
 __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAvx2(const char* text,
                                                                                    const LetterTable& table,
-                                                                                   char* result,
-                                                                                   std::size_t max_chars) {
+                                                                                   char* result, std::size_t max_chars,
+                                                                                   char* copy) {
   constexpr std::uintptr_t PageSize = 4096;
   const LetterDeltas deltas = MakeLetterDeltas(table);
-  const std::size_t capacity = max_chars + 1;
+  const Outputs outputs{result, max_chars + 1, copy};
   std::size_t written = 0;
   bool open_at_end = false;
   bool last = false;
@@ -194,38 +216,44 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
     const auto misalignment = static_cast<unsigned>(address & (ChunkSize - 1));
     const bool within_page = (address & (PageSize - 1)) <= PageSize - ChunkSize;
     const unsigned skip = within_page ? 0 : misalignment;
-    const Chunk chunk = LoadChunk(text - skip);
-    written = TranslateDetailed(chunk, skip, ChunkSize - misalignment, max_chars, skip == 0 && ChunkSize <= capacity,
-                                result, open_at_end, last, deltas);
+    written = TranslateDetailed(LoadChunk(text - skip), skip, ChunkSize - misalignment, max_chars, outputs, 0,
+                                open_at_end, last, deltas);
   }
 
   // Aligned chunks while the cap is more than a chunk away. Most chunks of
   // most messages hold no tag edge and no terminator.
   while (!last && written + ChunkSize < max_chars) {
     const Chunk chunk = LoadChunk(text + written);
-    char* out = result + written;
-    if (IsPlain(chunk)) {
-      auto* blocks = reinterpret_cast<__m256i*>(out);
-      if (open_at_end) {
-        _mm256_storeu_si256(blocks, chunk.first);
-        _mm256_storeu_si256(blocks + 1, chunk.second);
-      } else {
-        _mm256_storeu_si256(blocks, TranslateAll(chunk.first, deltas));
-        _mm256_storeu_si256(blocks + 1, TranslateAll(chunk.second, deltas));
-      }
-      written += ChunkSize;
-    } else {
-      written += TranslateDetailed(chunk, 0, ChunkSize, max_chars - written, true, out, open_at_end, last, deltas);
+    if (!IsPlain(chunk)) {
+      written +=
+          TranslateDetailed(chunk, 0, ChunkSize, max_chars - written, outputs, written, open_at_end, last, deltas);
+      continue;
     }
+    if (open_at_end) {
+      StoreChunk(result + written, chunk.first, chunk.second);
+      if (copy != nullptr) {
+        StoreChunk(copy + written, chunk.first, chunk.second);
+      }
+    } else {
+      const __m256i first = TranslateAll(chunk.first, deltas);
+      const __m256i second = TranslateAll(chunk.second, deltas);
+      StoreChunk(result + written, first, second);
+      if (copy != nullptr) {
+        StoreChunk(copy + written, first, second);
+      }
+    }
+    written += ChunkSize;
   }
 
-  // The chunks that reach the cap: stored whole only while inside the area.
+  // The chunks that reach the cap.
   while (!last) {
-    const Chunk chunk = LoadChunk(text + written);
-    written += TranslateDetailed(chunk, 0, ChunkSize, max_chars - written, written + ChunkSize <= capacity,
-                                 result + written, open_at_end, last, deltas);
+    written += TranslateDetailed(LoadChunk(text + written), 0, ChunkSize, max_chars - written, outputs, written,
+                                 open_at_end, last, deltas);
   }
   result[written] = '\0';
+  if (copy != nullptr) {
+    copy[written] = '\0';
+  }
   return written;
 }
 

@@ -18,8 +18,10 @@ bool CpuHasAvx2();
 // 32-byte blocks, which never reach into the next memory page: it may read
 // bytes around the text within such a block, never past the block that holds
 // the terminator or the last byte translated. It writes only inside
-// result[0 .. max_chars].
-std::size_t SubstituteAvx2(const char* text, const LetterTable& table, char* result, std::size_t max_chars);
+// result[0 .. max_chars]. When `copy` is given, the result, terminator
+// included, also goes there in the same pass; `copy` may be `text` itself.
+std::size_t SubstituteAvx2(const char* text, const LetterTable& table, char* result, std::size_t max_chars,
+                           char* copy = nullptr);
 #endif
 
 }  // namespace zorvek

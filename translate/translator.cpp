@@ -1,5 +1,7 @@
 #include "translator.h"
 
+#include <cstring>
+
 #include "avx2_substitution.h"
 #include "reference_substitution.h"
 
@@ -12,7 +14,17 @@ namespace {
 alignas(64) ResultArea ZorvekResult;
 alignas(64) ResultArea EnglishResult;
 
-using Substitution = std::size_t (*)(const char*, const LetterTable&, char*, std::size_t);
+// The plain pass with the copy made afterwards, in the form of the fast one.
+std::size_t SubstitutePlain(const char* text, const LetterTable& table, char* result, std::size_t max_chars,
+                            char* copy) {
+  const std::size_t length = SubstituteReference(text, table, result, max_chars);
+  if (copy != nullptr) {
+    std::memcpy(copy, result, length + 1);
+  }
+  return length;
+}
+
+using Substitution = std::size_t (*)(const char*, const LetterTable&, char*, std::size_t, char*);
 
 // Chosen on first use rather than at load: the module does nothing until the
 // host calls it.
@@ -24,14 +36,14 @@ Substitution ChooseSubstitution() {
     return SubstituteAvx2;
   }
 #endif
-  return SubstituteReference;
+  return SubstitutePlain;
 }
 
-std::size_t Substitute(const char* text, const LetterTable& table, ResultArea& result) {
+std::size_t Substitute(const char* text, const LetterTable& table, ResultArea& result, char* copy = nullptr) {
   if (ChosenSubstitution == nullptr) {
     ChosenSubstitution = ChooseSubstitution();
   }
-  return ChosenSubstitution(text, table, result.data(), MaxTranslatedChars);
+  return ChosenSubstitution(text, table, result.data(), MaxTranslatedChars, copy);
 }
 
 }  // namespace
@@ -43,6 +55,16 @@ const ResultArea& TranslateToZorvek(const char* text, std::size_t& length) {
 
 const ResultArea& TranslateToEnglish(const char* text, std::size_t& length) {
   length = Substitute(text, ToEnglishTable, EnglishResult);
+  return EnglishResult;
+}
+
+const ResultArea& TranslateToZorvekInPlace(char* message, std::size_t& length) {
+  length = Substitute(message, ToZorvekTable, ZorvekResult, message);
+  return ZorvekResult;
+}
+
+const ResultArea& TranslateToEnglishInPlace(char* message, std::size_t& length) {
+  length = Substitute(message, ToEnglishTable, EnglishResult, message);
   return EnglishResult;
 }
 

@@ -35,4 +35,10 @@ const ResultArea& TranslateToEnglish(const char* text);
 const ResultArea& TranslateToZorvek(const char* text, std::size_t& length);
 const ResultArea& TranslateToEnglish(const char* text, std::size_t& length);
 
+// Translates `message` and writes the result, terminator included, both into
+// the direction's result area and back over `message`, as a copy from the
+// area would. Gives the result's length.
+const ResultArea& TranslateToZorvekInPlace(char* message, std::size_t& length);
+const ResultArea& TranslateToEnglishInPlace(char* message, std::size_t& length);
+
 }  // namespace zorvek
