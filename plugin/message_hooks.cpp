@@ -18,13 +18,11 @@ static_assert(TranslatedPrefixLength + TranslatedSuffixLength == ZORVEK_RECEIVE_
 
 // Null for None: the message is left as it is.
 const ResultArea* Translate(TranslationState state, const char* text, std::size_t& length) {
-  switch (state) {
-    case TranslationState::ToEnglish:
-      return &TranslateToEnglish(text, length);
-    case TranslationState::ToZorvek:
-      return &TranslateToZorvek(text, length);
-    case TranslationState::None:
-      break;
+  if (state == TranslationState::ToEnglish) {
+    return &TranslateToEnglish(text, length);
+  }
+  if (state == TranslationState::ToZorvek) {
+    return &TranslateToZorvek(text, length);
   }
   return nullptr;
 }
@@ -38,15 +36,10 @@ std::int32_t TranslateOutgoingMessage(char* message) {
   // The result, never longer than the message, is copied back over it in
   // the same pass that makes it.
   std::size_t length = 0;
-  switch (OutputTranslation) {
-    case TranslationState::ToEnglish:
-      TranslateToEnglishInPlace(message, length);
-      break;
-    case TranslationState::ToZorvek:
-      TranslateToZorvekInPlace(message, length);
-      break;
-    case TranslationState::None:
-      break;
+  if (OutputTranslation == TranslationState::ToEnglish) {
+    TranslateToEnglishInPlace(message, length);
+  } else if (OutputTranslation == TranslationState::ToZorvek) {
+    TranslateToZorvekInPlace(message, length);
   }
   return ZORVEK_SEND_DONE;
 }

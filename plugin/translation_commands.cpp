@@ -55,22 +55,16 @@ void ReplyWithState(const char* format, TranslationState state) {
   Reply(reply);
 }
 
+// The reply is at most a few hundred characters, so every piece fits.
 void ReplyWithValidStates(std::int32_t rejected) {
   ReplyArea reply;
-  std::size_t used = 0;
-  const auto append = [&](int written) {
-    if (written > 0) {
-      used += static_cast<std::size_t>(written);
-    }
-    if (used >= reply.size()) {
-      used = reply.size() - 1;
-    }
-  };
-  append(std::snprintf(reply.data(), reply.size(), "%i is not a valid translation state. Valid states are:<br>",
-                       static_cast<int>(rejected)));
+  auto used = static_cast<std::size_t>(std::snprintf(reply.data(), reply.size(),
+                                                     "%i is not a valid translation state. Valid states are:<br>",
+                                                     static_cast<int>(rejected)));
   for (std::int32_t state = 0; state < TranslationStateCount; ++state) {
-    append(std::snprintf(reply.data() + used, reply.size() - used, "%i - %s<br>", static_cast<int>(state),
-                         StateNames[static_cast<std::size_t>(state)]));
+    used +=
+        static_cast<std::size_t>(std::snprintf(reply.data() + used, reply.size() - used, "%i - %s<br>",
+                                               static_cast<int>(state), StateNames[static_cast<std::size_t>(state)]));
   }
   Reply(reply);
 }

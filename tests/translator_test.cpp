@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "random_markup.h"
 #include "translator.h"
@@ -16,7 +17,20 @@ namespace {
 std::string ToZorvek(const std::string& text) { return TranslateToZorvek(text.c_str()).data(); }
 std::string ToEnglish(const std::string& text) { return TranslateToEnglish(text.c_str()).data(); }
 
-TEST(Alphabet, IsADerangementAppliedAlikeToBothCasesWithAnExactInverse) {
+// Each case runs on the fastest pass this processor allows and on the plain
+// one that other processors fall back to.
+class EachPass : public ::testing::TestWithParam<TranslationPass> {
+ protected:
+  void SetUp() override { UseTranslationPass(GetParam()); }
+  void TearDown() override { UseTranslationPass(TranslationPass::Fastest); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Passes, EachPass, ::testing::Values(TranslationPass::Fastest, TranslationPass::Plain),
+                         [](const ::testing::TestParamInfo<TranslationPass>& info) {
+                           return info.param == TranslationPass::Plain ? "Plain" : "Fastest";
+                         });
+
+TEST_P(EachPass, AlphabetIsADerangementAppliedAlikeToBothCasesWithAnExactInverse) {
   bool image_seen[26] = {};
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const char upper[2] = {letter, '\0'};
@@ -35,7 +49,7 @@ TEST(Alphabet, IsADerangementAppliedAlikeToBothCasesWithAnExactInverse) {
   }
 }
 
-TEST(Alphabet, EveryByteValueOutsideTheLettersIsItsOwnImage) {
+TEST_P(EachPass, AlphabetEveryByteValueOutsideTheLettersIsItsOwnImage) {
   for (int value = 1; value < 256; ++value) {
     const char text[2] = {static_cast<char>(value), '\0'};
     const bool letter = IsAsciiLetter(static_cast<unsigned char>(value));
@@ -52,6 +66,25 @@ TEST(Alphabet, EveryByteValueOutsideTheLettersIsItsOwnImage) {
   }
 }
 
+// The compile-time check that guards the alphabet, and the table builder,
+// run here at run time too.
+TEST(AlphabetCheck, AcceptsOnlyADerangementOfTheWholeAlphabet) {
+  EXPECT_TRUE(detail::IsDerangementOfAlphabet(ZorvekSubstitution));
+  for (const char* letters : {
+           "ABCDEFGHIJKLMNOPQRSTUVWXYZ",   // every letter in place
+           "QWERTYUIOPASDFGHJKLZXCVBNN",   // a letter twice, another missing
+           "QWERTYUIOPASDFGHJKLZXCVBNm",   // not upper case
+           "QWERTYUIOPASDFGHJKLZXCVBNMA",  // too long
+           "BADCFEHGJILKNMPORQTSVUXWZY",   // swaps pairs: still a derangement
+       }) {
+    EXPECT_EQ(detail::IsDerangementOfAlphabet(letters), std::string(letters) == "BADCFEHGJILKNMPORQTSVUXWZY")
+        << letters;
+  }
+  EXPECT_EQ(detail::InvertSubstitution(), detail::EnglishSubstitution);
+  EXPECT_EQ(detail::MakeTable(detail::EnglishAlphabet, ZorvekSubstitution), ToZorvekTable);
+  EXPECT_EQ(detail::MakeTable(detail::EnglishAlphabet, detail::EnglishSubstitution.data()), ToEnglishTable);
+}
+
 struct TagCase {
   const char* name;
   const char* english;
@@ -61,7 +94,12 @@ struct TagCase {
 class TagRules : public ::testing::TestWithParam<TagCase> {};
 
 TEST_P(TagRules, TagsPassThroughAndLettersAroundThemChange) {
-  EXPECT_EQ(ToZorvek(GetParam().english), GetParam().zorvek);
+  for (const TranslationPass pass : {TranslationPass::Fastest, TranslationPass::Plain}) {
+    UseTranslationPass(pass);
+    EXPECT_EQ(ToZorvek(GetParam().english), GetParam().zorvek);
+    EXPECT_EQ(ToEnglish(GetParam().zorvek), GetParam().english);
+  }
+  UseTranslationPass(TranslationPass::Fastest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TagCase{"HighBytes", "caf\xc3\xa9 \xff", "eqy\xc3\xa9 \xff"}),
     [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
 
-TEST(RoundTrip, EachDirectionUndoesTheOtherOnRandomMarkup) {
+TEST_P(EachPass, RoundTripEachDirectionUndoesTheOtherOnRandomMarkup) {
   std::mt19937 random(20261222);
   for (int i = 0; i < 3000; ++i) {
     const std::size_t length = i % 10 == 0 ? MaxTranslatedChars - random() % 4 : random() % 300;
@@ -89,7 +127,7 @@ TEST(RoundTrip, EachDirectionUndoesTheOtherOnRandomMarkup) {
   }
 }
 
-TEST(Cap, LongInputsAreCutTo8191Characters) {
+TEST_P(EachPass, CapLongInputsAreCutTo8191Characters) {
   struct Case {
     const char* name;
     std::string input;
@@ -111,7 +149,7 @@ TEST(Cap, LongInputsAreCutTo8191Characters) {
   }
 }
 
-TEST(ResultAreas, SameDirectionOverwritesOtherDirectionLeavesIntact) {
+TEST_P(EachPass, ResultAreasSameDirectionOverwritesOtherDirectionLeavesIntact) {
   const ResultArea& first = TranslateToZorvek("abc");
   const ResultArea& english = TranslateToEnglish("qwe");
   const ResultArea& second = TranslateToZorvek("de");
@@ -119,6 +157,23 @@ TEST(ResultAreas, SameDirectionOverwritesOtherDirectionLeavesIntact) {
   EXPECT_NE(static_cast<const void*>(&first), static_cast<const void*>(&english));
   EXPECT_STREQ(first.data(), "rt");
   EXPECT_STREQ(english.data(), "abc");
+}
+
+// In place, the message ends as the result does; past a cut, the rest of the
+// message is left as it was, as a copy of the result over it would leave it.
+TEST_P(EachPass, InPlaceLeavesTheResultOverTheMessage) {
+  for (const std::string& text : {std::string(), std::string("Hello <b>World</b>"), std::string(9000, 'b')}) {
+    std::vector<char> message(text.begin(), text.end());
+    message.push_back('\0');
+    std::size_t length = 0;
+    const ResultArea& result = TranslateToEnglishInPlace(message.data(), length);
+    const std::string expected = ToEnglish(text);
+    EXPECT_EQ(length, expected.size());
+    EXPECT_EQ(result.data(), expected);
+    EXPECT_EQ(message.data(), expected);
+    EXPECT_EQ(std::string(message.begin() + static_cast<std::ptrdiff_t>(length) + 1, message.end()),
+              (text + '\0').substr(length + 1));
+  }
 }
 
 }  // namespace

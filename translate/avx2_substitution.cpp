@@ -176,7 +176,7 @@ ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned sk
     if (!fits) {
       std::memcpy(outputs.result + written, staged + skip, count);
     }
-    if (outputs.copy != nullptr && !whole) {
+    if (outputs.copy != nullptr) {  // here `whole` implies `fits`, so the copy is short
       std::memcpy(outputs.copy + written, staged + skip, count);
     }
   }

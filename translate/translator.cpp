@@ -48,6 +48,10 @@ std::size_t Substitute(const char* text, const LetterTable& table, ResultArea& r
 
 }  // namespace
 
+void UseTranslationPass(TranslationPass pass) {
+  ChosenSubstitution = pass == TranslationPass::Plain ? SubstitutePlain : ChooseSubstitution();
+}
+
 const ResultArea& TranslateToZorvek(const char* text, std::size_t& length) {
   length = Substitute(text, ToZorvekTable, ZorvekResult);
   return ZorvekResult;

@@ -41,4 +41,10 @@ const ResultArea& TranslateToEnglish(const char* text, std::size_t& length);
 const ResultArea& TranslateToZorvekInPlace(char* message, std::size_t& length);
 const ResultArea& TranslateToEnglishInPlace(char* message, std::size_t& length);
 
+// Which pass does the work. By default the fastest the processor allows,
+// chosen on first use; the plain pass can be forced, so that the fallback
+// used on other processors can be checked on this one.
+enum class TranslationPass { Fastest, Plain };
+void UseTranslationPass(TranslationPass pass);
+
 }  // namespace zorvek

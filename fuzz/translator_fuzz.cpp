@@ -1,0 +1,72 @@
+// Any text through both directions: each result follows the translation
+// rules byte by byte, both passes agree, translating there and back gives the
+// text again, and the in-place form leaves the same bytes as a copy would.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "reference_substitution.h"
+#include "translator.h"
+#include "zorvek_substitution.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+// The rules, walked independently of both passes.
+void CheckRules(const std::string& input, const char* output, std::size_t length, const zorvek::LetterTable& table) {
+  Check(length == std::min(input.size(), zorvek::MaxTranslatedChars));
+  Check(std::strlen(output) == length);
+  bool inside_tag = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto in = static_cast<unsigned char>(input[i]);
+    const auto out = static_cast<unsigned char>(output[i]);
+    if (inside_tag || in == '<') {
+      Check(out == in);
+      inside_tag = in != '>' || !inside_tag;
+    } else if (zorvek::IsAsciiLetter(in)) {
+      Check(out == table[in] && out != in && zorvek::IsAsciiUpper(out) == zorvek::IsAsciiUpper(in));
+    } else {
+      Check(out == in);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The text runs to the first zero byte, as a host would pass it.
+  const std::string input(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  // Exactly the text and its terminator, so any read past them is caught.
+  std::vector<char> text(input.begin(), input.end());
+  text.push_back('\0');
+
+  std::size_t length = 0;
+  const std::string zorvek = zorvek::TranslateToZorvek(text.data(), length).data();
+  CheckRules(input, zorvek.c_str(), length, zorvek::ToZorvekTable);
+  const std::string english = zorvek::TranslateToEnglish(text.data(), length).data();
+  CheckRules(input, english.c_str(), length, zorvek::ToEnglishTable);
+
+  std::vector<char> reference(zorvek::ResultAreaSize);
+  zorvek::SubstituteReference(text.data(), zorvek::ToZorvekTable, reference.data(), zorvek::MaxTranslatedChars);
+  Check(zorvek == reference.data());
+
+  const std::string kept = input.substr(0, zorvek::MaxTranslatedChars);
+  Check(zorvek::TranslateToEnglish(zorvek.c_str()).data() == kept);
+  Check(zorvek::TranslateToZorvek(english.c_str()).data() == kept);
+
+  // In place: the message ends up as the result, and nothing past the cut
+  // or the terminator changes.
+  std::vector<char> message = text;
+  zorvek::TranslateToZorvekInPlace(message.data(), length);
+  Check(std::strcmp(message.data(), zorvek.c_str()) == 0);
+  Check(std::memcmp(message.data() + length + 1, text.data() + length + 1, text.size() - length - 1) == 0);
+  return 0;
+}
