@@ -13,7 +13,9 @@
 #include "reference_substitution.h"
 #include "translator.h"
 
-#if defined(ZORVEK_HAVE_AVX2_PATH) && defined(__linux__)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -135,17 +137,53 @@ TEST_F(FastPath, MatchesThePlainPassAcrossBlockBoundaries) {
   ExpectSame((std::string(10000, 'x') + "<" + std::string(9000, 'Y')).c_str(), MaxTranslatedChars, ToEnglishTable);
 }
 
-#if defined(__linux__)
+// Three pages, the first and the last unreadable; frees them on destruction.
+class GuardedPage {
+ public:
+  GuardedPage() {
+#if defined(_WIN32)
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    size_ = system.dwPageSize;
+    memory_ = static_cast<char*>(VirtualAlloc(nullptr, 3 * size_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    DWORD previous = 0;
+    ok_ = memory_ != nullptr && VirtualProtect(memory_, size_, PAGE_NOACCESS, &previous) &&
+          VirtualProtect(memory_ + 2 * size_, size_, PAGE_NOACCESS, &previous);
+#else
+    size_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* memory = mmap(nullptr, 3 * size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    memory_ = memory == MAP_FAILED ? nullptr : static_cast<char*>(memory);
+    ok_ = memory_ != nullptr && mprotect(memory_, size_, PROT_NONE) == 0 &&
+          mprotect(memory_ + 2 * size_, size_, PROT_NONE) == 0;
+#endif
+  }
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+  ~GuardedPage() {
+#if defined(_WIN32)
+    VirtualFree(memory_, 0, MEM_RELEASE);
+#else
+    munmap(memory_, 3 * size_);
+#endif
+  }
+
+  bool ok() const { return ok_; }
+  char* readable() const { return memory_ + size_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  char* memory_ = nullptr;
+  std::size_t size_ = 0;
+  bool ok_ = false;
+};
+
 // Texts that end on the last byte before an unreadable page, or start on the
 // first byte after one: a read past either edge faults.
 TEST_F(FastPath, NeverReadsIntoTheNeighbouringPage) {
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  auto* memory =
-      static_cast<char*>(mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  ASSERT_NE(memory, MAP_FAILED);
-  ASSERT_EQ(mprotect(memory, page, PROT_NONE), 0);
-  ASSERT_EQ(mprotect(memory + 2 * page, page, PROT_NONE), 0);
-  char* const readable = memory + page;
+  const GuardedPage guarded;
+  ASSERT_TRUE(guarded.ok());
+  char* const readable = guarded.readable();
+  const std::size_t page = guarded.size();
   std::mt19937 random(4096);
   for (std::size_t length = 0; length < 300; ++length) {
     const std::string text = zorvek_test::RandomMarkup(random, length);
@@ -160,9 +198,7 @@ TEST_F(FastPath, NeverReadsIntoTheNeighbouringPage) {
   // The cap reached on the page's last byte, with no terminator at all.
   std::memset(readable, 'a', page);
   ExpectSame(readable + page - 100, 100, ToZorvekTable);
-  munmap(memory, 3 * page);
 }
-#endif
 
 #endif  // ZORVEK_HAVE_AVX2_PATH
 

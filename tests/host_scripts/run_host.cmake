@@ -1,5 +1,6 @@
 # Runs zorvek-host and checks its transcript or its error.
 #   HOST      the zorvek-host program
+#   EMULATOR  what runs it, when it is built for another system (optional)
 #   ARGS      its arguments (a list)
 #   INPUT     file fed to standard input (optional)
 #   EXPECTED  file the standard output must equal (optional)
@@ -12,7 +13,7 @@ set(input_option "")
 if(INPUT)
   set(input_option INPUT_FILE ${INPUT})
 endif()
-execute_process(COMMAND ${HOST} ${ARGS} ${input_option}
+execute_process(COMMAND ${EMULATOR} ${HOST} ${ARGS} ${input_option}
   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
 # Windows programs end lines with CR LF.
 string(REPLACE "\r\n" "\n" output "${output}")
