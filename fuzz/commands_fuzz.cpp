@@ -8,31 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "host_interface.h"
 #include "module_state.h"
 #include "translation_commands.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
-
-class RecordingHost final : public PluginHost {
- public:
-  void HostReserved() override { std::abort(); }
-  int32_t ShowCommandReply(const char* text) override {
-    replies.emplace_back(text);
-    return 0;
-  }
-  int32_t ShowTranslatedIM(char*) override {
-    std::abort();
-    return 0;
-  }
-  std::vector<std::string> replies;
-};
+using zorvek_fuzz::Check;
+using zorvek_fuzz::RecordingHost;
 
 // The name a query reply shows: between ": " and "<br>".
 std::string QueriedName(const std::string& reply) {
@@ -113,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           (reply.find(" translation is: " + now + "<br>") != std::string::npos && (!has_argument || argument.empty())));
     }
   }
+  Check(host.shown == nullptr);  // commands never show a message
   zorvek::Host = nullptr;
   return 0;
 }

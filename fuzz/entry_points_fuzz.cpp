@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "host_interface.h"
 #include "module_state.h"
 #include "reference_substitution.h"
@@ -16,28 +17,8 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
-
-class RecordingHost final : public PluginHost {
- public:
-  void HostReserved() override { std::abort(); }
-  int32_t ShowCommandReply(const char* text) override {
-    Check(text != nullptr && std::strlen(text) < 1024);
-    ++replies;
-    return 0;
-  }
-  int32_t ShowTranslatedIM(char* message) override {
-    shown = message;
-    return shown_result;
-  }
-  int replies = 0;
-  char* shown = nullptr;
-  int32_t shown_result = 0;
-};
+using zorvek_fuzz::Check;
+using zorvek_fuzz::RecordingHost;
 
 constexpr char Guard = '\x7e';
 constexpr std::size_t GuardSize = 32;
@@ -111,12 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2: {
         const std::string word = reader.Text();
         const std::string argument = reader.Text();
-        const int before = host.replies;
+        const std::size_t before = host.replies.size();
         const bool with_argument = operation & 0x10;
         const int32_t result = OnUserCommand(word.c_str(), with_argument ? argument.c_str() : nullptr);
         Check(result == ZORVEK_COMMAND_HANDLED || result == ZORVEK_COMMAND_NOT_HANDLED);
         const bool shown = zorvek::Host != nullptr && result == ZORVEK_COMMAND_HANDLED;
-        Check(host.replies == before + (shown ? 1 : 0));
+        Check(host.replies.size() == before + (shown ? 1 : 0));
+        Check(host.replies.empty() || host.replies.back().size() < 1024);
         break;
       }
       case 3: {

@@ -74,6 +74,7 @@ TEST(AlphabetCheck, AcceptsOnlyADerangementOfTheWholeAlphabet) {
            "ABCDEFGHIJKLMNOPQRSTUVWXYZ",   // every letter in place
            "QWERTYUIOPASDFGHJKLZXCVBNN",   // a letter twice, another missing
            "QWERTYUIOPASDFGHJKLZXCVBNm",   // not upper case
+           "QWERTYUIOPASDFGHJKLZXCVBN1",   // not a letter
            "QWERTYUIOPASDFGHJKLZXCVBNMA",  // too long
            "BADCFEHGJILKNMPORQTSVUXWZY",   // swaps pairs: still a derangement
        }) {

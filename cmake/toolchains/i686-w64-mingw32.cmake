@@ -1,20 +1,5 @@
-# Cross-compiling for 32-bit Windows with Debian's mingw-w64 (the posix-thread
-# compilers, which GoogleTest's std::mutex needs). Tests run under wine.
-set(CMAKE_SYSTEM_NAME Windows)
+# 32-bit Windows; tests under the 32-bit wine loader.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# Windows promises less stack alignment than 32-byte AVX spills need, and
-# GCC does not always realign for them; the assembler turns aligned vector
-# moves into unaligned ones so that such spills cannot fault.
-set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
-
-find_program(ZORVEK_WINE NAMES wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
-find_program(ZORVEK_WINE NAMES wine)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${ZORVEK_WINE})
+set(ZORVEK_MINGW_TRIPLE i686-w64-mingw32)
+set(ZORVEK_WINE_LOADER wine)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
