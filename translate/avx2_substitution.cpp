@@ -130,11 +130,12 @@ struct Outputs {
 
 // Translates a chunk with tag edges or an end in it. Its bytes that count
 // start `skip` bytes in and number at most `to_boundary` and at most `room`.
-// Returns how many it wrote at `written` and sets `last` when the text or the
-// cap ends within them.
+// Returns how many it wrote at `written`, and sets `last` when the text or
+// the cap ends within them and `had_brackets` when it held a '<' or '>'.
 ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned skip, std::size_t to_boundary,
                                                  std::size_t room, const Outputs& outputs, std::size_t written,
-                                                 bool& open_at_end, bool& last, const LetterDeltas& deltas) {
+                                                 bool& open_at_end, bool& last, bool& had_brackets,
+                                                 const LetterDeltas& deltas) {
   const std::uint64_t counted = to_boundary == ChunkSize ? ~std::uint64_t{0} : (std::uint64_t{1} << to_boundary) - 1;
   const std::uint64_t terminators =
       (ByteMask(TerminatorBytes(chunk.first), TerminatorBytes(chunk.second)) >> skip) & counted;
@@ -143,6 +144,7 @@ ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned sk
   const std::uint64_t bit_one = ByteMask(_mm256_slli_epi16(chunk.first, 6), _mm256_slli_epi16(chunk.second, 6)) >> skip;
   const std::uint64_t closes = brackets & bit_one;
   const std::uint64_t opens = brackets & ~bit_one;
+  had_brackets = brackets != 0;
 
   std::size_t count = to_boundary;
   last = false;
@@ -209,6 +211,7 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
   std::size_t written = 0;
   bool open_at_end = false;
   bool last = false;
+  bool had_brackets = false;
 
   // The first chunk, up to the first 64-byte boundary in the text.
   {
@@ -217,16 +220,18 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
     const bool within_page = (address & (PageSize - 1)) <= PageSize - ChunkSize;
     const unsigned skip = within_page ? 0 : misalignment;
     written = TranslateDetailed(LoadChunk(text - skip), skip, ChunkSize - misalignment, max_chars, outputs, 0,
-                                open_at_end, last, deltas);
+                                open_at_end, last, had_brackets, deltas);
   }
 
   // Aligned chunks while the cap is more than a chunk away. Most chunks of
-  // most messages hold no tag edge and no terminator.
+  // most messages hold no tag edge and no terminator; in markup-dense text
+  // tags come in runs of chunks, so after a chunk with a tag edge the next
+  // goes straight to the detailed path.
   while (!last && written + ChunkSize < max_chars) {
     const Chunk chunk = LoadChunk(text + written);
-    if (!IsPlain(chunk)) {
-      written +=
-          TranslateDetailed(chunk, 0, ChunkSize, max_chars - written, outputs, written, open_at_end, last, deltas);
+    if (had_brackets || !IsPlain(chunk)) {
+      written += TranslateDetailed(chunk, 0, ChunkSize, max_chars - written, outputs, written, open_at_end, last,
+                                   had_brackets, deltas);
       continue;
     }
     if (open_at_end) {
@@ -248,7 +253,7 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
   // The chunks that reach the cap.
   while (!last) {
     written += TranslateDetailed(LoadChunk(text + written), 0, ChunkSize, max_chars - written, outputs, written,
-                                 open_at_end, last, deltas);
+                                 open_at_end, last, had_brackets, deltas);
   }
   result[written] = '\0';
   if (copy != nullptr) {
