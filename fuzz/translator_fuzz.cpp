@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // In place: the message ends up as the result, and nothing past the cut
   // or the terminator changes.
   std::vector<char> message = text;
-  zorvek::TranslateToZorvekInPlace(message.data(), length);
+  zorvek::TranslateToZorvek(message.data(), length, message.data());
   Check(std::strcmp(message.data(), zorvek.c_str()) == 0);
   Check(std::memcmp(message.data() + length + 1, text.data() + length + 1, text.size() - length - 1) == 0);
   return 0;

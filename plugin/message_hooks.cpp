@@ -16,13 +16,14 @@ constexpr std::size_t TranslatedPrefixLength = sizeof TranslatedPrefix - 1;
 constexpr std::size_t TranslatedSuffixLength = sizeof TranslatedSuffix - 1;
 static_assert(TranslatedPrefixLength + TranslatedSuffixLength == ZORVEK_RECEIVE_GROWTH);
 
-// Null for None: the message is left as it is.
-const ResultArea* Translate(TranslationState state, const char* text, std::size_t& length) {
+// Translates `text` in the direction `state` names, also into `copy_to` when
+// given. Null for None: the text is left as it is.
+const ResultArea* Translate(TranslationState state, const char* text, std::size_t& length, char* copy_to) {
   if (state == TranslationState::ToEnglish) {
-    return &TranslateToEnglish(text, length);
+    return &TranslateToEnglish(text, length, copy_to);
   }
   if (state == TranslationState::ToZorvek) {
-    return &TranslateToZorvek(text, length);
+    return &TranslateToZorvek(text, length, copy_to);
   }
   return nullptr;
 }
@@ -36,11 +37,7 @@ std::int32_t TranslateOutgoingMessage(char* message) {
   // The result, never longer than the message, is copied back over it in
   // the same pass that makes it.
   std::size_t length = 0;
-  if (OutputTranslation == TranslationState::ToEnglish) {
-    TranslateToEnglishInPlace(message, length);
-  } else if (OutputTranslation == TranslationState::ToZorvek) {
-    TranslateToZorvekInPlace(message, length);
-  }
+  Translate(OutputTranslation, message, length, message);
   return ZORVEK_SEND_DONE;
 }
 
@@ -49,7 +46,7 @@ std::int32_t TranslateIncomingMessage(char* message) {
     return ZORVEK_RECEIVE_NOT_SHOWN;
   }
   std::size_t length = 0;
-  const ResultArea* translation = Translate(InputTranslation, message, length);
+  const ResultArea* translation = Translate(InputTranslation, message, length, nullptr);
   if (translation == nullptr) {
     return ZORVEK_RECEIVE_NOT_SHOWN;
   }

@@ -167,7 +167,7 @@ TEST_P(EachPass, InPlaceLeavesTheResultOverTheMessage) {
     std::vector<char> message(text.begin(), text.end());
     message.push_back('\0');
     std::size_t length = 0;
-    const ResultArea& result = TranslateToEnglishInPlace(message.data(), length);
+    const ResultArea& result = TranslateToEnglish(message.data(), length, message.data());
     const std::string expected = ToEnglish(text);
     EXPECT_EQ(length, expected.size());
     EXPECT_EQ(result.data(), expected);

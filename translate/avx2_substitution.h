@@ -1,6 +1,6 @@
-// The translation pass 32 bytes at a time with AVX2, giving byte for byte the
-// result of SubstituteReference. Only on x86-64, and only to be called when
-// the processor has AVX2 (CpuHasAvx2).
+// The translation pass 64 bytes at a time with AVX2, giving byte for byte the
+// result of SubstituteReference. Only on x86, and only to be called when the
+// processor has AVX2 (CpuHasAvx2).
 #pragma once
 
 #include <cstddef>
@@ -14,10 +14,10 @@ namespace zorvek {
 
 bool CpuHasAvx2();
 
-// Same contract as SubstituteReference. It reads the text only in aligned
-// 32-byte blocks, which never reach into the next memory page: it may read
-// bytes around the text within such a block, never past the block that holds
-// the terminator or the last byte translated. It writes only inside
+// Same contract as SubstituteReference. It reads the text in 64-byte chunks
+// that never reach into a page the text does not: it may read bytes around
+// the text within such a chunk, never past the chunk that holds the
+// terminator or the last byte translated. It writes only inside
 // result[0 .. max_chars]. When `copy` is given, the result, terminator
 // included, also goes there in the same pass; `copy` may be `text` itself.
 std::size_t SubstituteAvx2(const char* text, const LetterTable& table, char* result, std::size_t max_chars,

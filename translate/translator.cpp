@@ -39,7 +39,7 @@ Substitution ChooseSubstitution() {
   return SubstitutePlain;
 }
 
-std::size_t Substitute(const char* text, const LetterTable& table, ResultArea& result, char* copy = nullptr) {
+std::size_t Substitute(const char* text, const LetterTable& table, ResultArea& result, char* copy) {
   if (ChosenSubstitution == nullptr) {
     ChosenSubstitution = ChooseSubstitution();
   }
@@ -52,23 +52,13 @@ void UseTranslationPass(TranslationPass pass) {
   ChosenSubstitution = pass == TranslationPass::Plain ? SubstitutePlain : ChooseSubstitution();
 }
 
-const ResultArea& TranslateToZorvek(const char* text, std::size_t& length) {
-  length = Substitute(text, ToZorvekTable, ZorvekResult);
+const ResultArea& TranslateToZorvek(const char* text, std::size_t& length, char* copy_to) {
+  length = Substitute(text, ToZorvekTable, ZorvekResult, copy_to);
   return ZorvekResult;
 }
 
-const ResultArea& TranslateToEnglish(const char* text, std::size_t& length) {
-  length = Substitute(text, ToEnglishTable, EnglishResult);
-  return EnglishResult;
-}
-
-const ResultArea& TranslateToZorvekInPlace(char* message, std::size_t& length) {
-  length = Substitute(message, ToZorvekTable, ZorvekResult, message);
-  return ZorvekResult;
-}
-
-const ResultArea& TranslateToEnglishInPlace(char* message, std::size_t& length) {
-  length = Substitute(message, ToEnglishTable, EnglishResult, message);
+const ResultArea& TranslateToEnglish(const char* text, std::size_t& length, char* copy_to) {
+  length = Substitute(text, ToEnglishTable, EnglishResult, copy_to);
   return EnglishResult;
 }
 

@@ -31,15 +31,11 @@ using ResultArea = std::array<char, ResultAreaSize>;
 const ResultArea& TranslateToZorvek(const char* text);
 const ResultArea& TranslateToEnglish(const char* text);
 
-// The same, also giving the length of the result.
-const ResultArea& TranslateToZorvek(const char* text, std::size_t& length);
-const ResultArea& TranslateToEnglish(const char* text, std::size_t& length);
-
-// Translates `message` and writes the result, terminator included, both into
-// the direction's result area and back over `message`, as a copy from the
-// area would. Gives the result's length.
-const ResultArea& TranslateToZorvekInPlace(char* message, std::size_t& length);
-const ResultArea& TranslateToEnglishInPlace(char* message, std::size_t& length);
+// The same, also giving the result's length. When `copy_to` is given, the
+// result, terminator included, goes there too in the same pass, as a copy
+// from the area would; it may be `text` itself, to rewrite a message in place.
+const ResultArea& TranslateToZorvek(const char* text, std::size_t& length, char* copy_to = nullptr);
+const ResultArea& TranslateToEnglish(const char* text, std::size_t& length, char* copy_to = nullptr);
 
 // Which pass does the work. By default the fastest the processor allows,
 // chosen on first use; the plain pass can be forced, so that the fallback
