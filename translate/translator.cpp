@@ -46,10 +46,53 @@ std::size_t Substitute(const char* text, const LetterTable& table, ResultArea& r
   return ChosenSubstitution(text, table, result.data(), MaxTranslatedChars, copy);
 }
 
+// The pass's substitution, or null when it cannot run here.
+Substitution SubstitutionFor(TranslationPass pass) {
+  switch (pass) {
+    case TranslationPass::Fastest:
+      return ChooseSubstitution();
+    case TranslationPass::Plain:
+      return SubstitutePlain;
+    case TranslationPass::Avx2:
+#if defined(ZORVEK_HAVE_AVX2_PATH)
+      return CpuHasAvx2() ? SubstituteAvx2 : nullptr;
+#else
+      return nullptr;
+#endif
+    case TranslationPass::Ssse3:
+    case TranslationPass::Neon:
+      return nullptr;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-void UseTranslationPass(TranslationPass pass) {
-  ChosenSubstitution = pass == TranslationPass::Plain ? SubstitutePlain : ChooseSubstitution();
+bool TranslationPassAvailable(TranslationPass pass) { return SubstitutionFor(pass) != nullptr; }
+
+bool UseTranslationPass(TranslationPass pass) {
+  const Substitution chosen = SubstitutionFor(pass);
+  if (chosen == nullptr) {
+    return false;
+  }
+  ChosenSubstitution = chosen;
+  return true;
+}
+
+const char* TranslationPassName(TranslationPass pass) {
+  switch (pass) {
+    case TranslationPass::Fastest:
+      return "fastest";
+    case TranslationPass::Plain:
+      return "plain";
+    case TranslationPass::Ssse3:
+      return "ssse3";
+    case TranslationPass::Avx2:
+      return "avx2";
+    case TranslationPass::Neon:
+      return "neon";
+  }
+  return "unknown";
 }
 
 const ResultArea& TranslateToZorvek(const char* text, std::size_t& length, char* copy_to) {

@@ -38,9 +38,21 @@ const ResultArea& TranslateToZorvek(const char* text, std::size_t& length, char*
 const ResultArea& TranslateToEnglish(const char* text, std::size_t& length, char* copy_to = nullptr);
 
 // Which pass does the work. By default the fastest the processor allows,
-// chosen on first use; the plain pass can be forced, so that the fallback
-// used on other processors can be checked on this one.
-enum class TranslationPass { Fastest, Plain };
-void UseTranslationPass(TranslationPass pass);
+// chosen on first use. Any pass this build can run on this processor can be
+// forced, so that each is checked against the plain one on the machine at
+// hand, and the plain fallback used on other processors with it.
+enum class TranslationPass { Fastest, Plain, Ssse3, Avx2, Neon };
+
+// Whether this build, on this processor, can run `pass`. Fastest and Plain
+// always can.
+bool TranslationPassAvailable(TranslationPass pass);
+
+// Forces `pass` for all later calls. A pass that is not available changes
+// nothing and returns false.
+bool UseTranslationPass(TranslationPass pass);
+
+// A short lower-case name for `pass` ("fastest", "plain", "ssse3", "avx2",
+// "neon"), for test and benchmark names.
+const char* TranslationPassName(TranslationPass pass);
 
 }  // namespace zorvek
