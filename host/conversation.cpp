@@ -2,6 +2,15 @@
 
 namespace zorvek_host {
 
+std::string CutAtNul(std::string line, std::size_t line_number, std::ostream& errors) {
+  const std::size_t nul = line.find('\0');
+  if (nul != std::string::npos) {
+    errors << "zorvek-host: line " << line_number << " holds a NUL byte; only the text before it is used\n";
+    line.resize(nul);
+  }
+  return line;
+}
+
 bool Conversation::HandleLine(const std::string& line) {
   Party* speaker = &you_;
   Party* listener = &friend_;

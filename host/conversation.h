@@ -2,6 +2,7 @@
 // from one party to the other, or a command of the host itself.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace zorvek_host {
 
 // Lines starting with this are spoken by the friend instead of by you.
 inline constexpr char FriendPrefix = '@';
+
+// The module reads C strings, so a line holding a NUL byte can reach it only
+// up to there: cuts the line at the first NUL and says so on `errors`.
+std::string CutAtNul(std::string line, std::size_t line_number, std::ostream& errors);
 
 class Conversation {
  public:

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
       std::cout << "Connected. Type /help for what you can do.\n";
     }
     std::string line;
+    std::size_t line_number = 0;
     while (true) {
       if (interactive) {
         std::cout << "> " << std::flush;
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
       if (!std::getline(input, line)) {
         break;
       }
-      line = WithoutCarriageReturn(line);
+      line = zorvek_host::CutAtNul(WithoutCarriageReturn(line), ++line_number, std::cerr);
       if (!interactive) {
         std::cout << "> " << line << '\n';
       }
