@@ -10,28 +10,50 @@
         .endef
         .p2align 4
 // rcx function, rdx first, r8 second, r9 report.
+// The unwind directives let a crash in the callee reach the host's handler.
 CallChecked:
+        .seh_proc CallChecked
         push    rbp
+        .seh_pushreg rbp
         push    rbx
+        .seh_pushreg rbx
         push    rsi
+        .seh_pushreg rsi
         push    rdi
+        .seh_pushreg rdi
         push    r12
+        .seh_pushreg r12
         push    r13
+        .seh_pushreg r13
         push    r14
+        .seh_pushreg r14
         push    r15
+        .seh_pushreg r15
         // 32 bytes of home space for the callee, xmm6-xmm15 at rsp+32, the
         // report at rsp+192; rsp is 16-byte aligned at the call.
         sub     rsp, 200
+        .seh_stackalloc 200
         movaps  [rsp + 32], xmm6
+        .seh_savexmm xmm6, 32
         movaps  [rsp + 48], xmm7
+        .seh_savexmm xmm7, 48
         movaps  [rsp + 64], xmm8
+        .seh_savexmm xmm8, 64
         movaps  [rsp + 80], xmm9
+        .seh_savexmm xmm9, 80
         movaps  [rsp + 96], xmm10
+        .seh_savexmm xmm10, 96
         movaps  [rsp + 112], xmm11
+        .seh_savexmm xmm11, 112
         movaps  [rsp + 128], xmm12
+        .seh_savexmm xmm12, 128
         movaps  [rsp + 144], xmm13
+        .seh_savexmm xmm13, 144
         movaps  [rsp + 160], xmm14
+        .seh_savexmm xmm14, 160
         movaps  [rsp + 176], xmm15
+        .seh_savexmm xmm15, 176
+        .seh_endprologue
         mov     [rsp + 192], r9
         mov     [rip + frame], rsp
 
@@ -124,6 +146,7 @@ CallChecked:
         pop     rbx
         pop     rbp
         ret
+        .seh_endproc
 
         .section .rdata,"dr"
         .p2align 4
