@@ -2,10 +2,13 @@
 // user_zorvek twice, once for you and once for a friend, and lets the two of
 // you talk through it, from the terminal or from a script.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <istream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "conversation.h"
 #include "module_loader.h"
@@ -23,8 +26,10 @@ namespace {
 
 constexpr const char* Usage =
     "usage: zorvek-host [--module FILE] [SCRIPT]\n"
+    "       zorvek-host --version\n"
     "  Talk to a friend through the Zorvek module. Reads SCRIPT, or standard input.\n"
-    "  --module FILE   the module to load (default: the one beside zorvek-host)\n";
+    "  --module FILE   the module to load (default: the one beside zorvek-host,\n"
+    "                  else the installed one in ../lib/user_zorvek/)\n";
 
 int Fail(const std::string& message) {
   std::cerr << "zorvek-host: " << message << '\n';
@@ -38,14 +43,35 @@ std::string WithoutCarriageReturn(std::string line) {
   return line;
 }
 
+// The module given with --module, else the first default location holding one.
+std::filesystem::path ChooseModule(const char* given, std::string& error) {
+  if (given != nullptr) {
+    return given;
+  }
+  const std::vector<std::filesystem::path> locations = zorvek_host::DefaultModuleLocations();
+  std::string tried;
+  for (const std::filesystem::path& location : locations) {
+    std::error_code status;
+    if (std::filesystem::is_regular_file(location, status)) {
+      return location;
+    }
+    tried += (tried.empty() ? "" : " or ") + location.string();
+  }
+  error = "module not found: " + tried;
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path module_path = zorvek_host::ModuleBesideExecutable();
+  const char* given_module = nullptr;
   const char* script_path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
-      module_path = argv[++i];
+      given_module = argv[++i];
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::cout << "zorvek-host " << ZORVEK_VERSION << '\n';
+      return 0;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::cout << Usage;
       return 0;
@@ -70,6 +96,10 @@ int main(int argc, char** argv) {
   // Your module is the file itself; the friend's is a private copy, since
   // loading the same file twice would give back the same module.
   std::string error;
+  const std::filesystem::path module_path = ChooseModule(given_module, error);
+  if (!error.empty()) {
+    return Fail(error);
+  }
   auto your_module = zorvek_host::LoadedModule::Load(module_path, error);
   if (your_module == nullptr) {
     return Fail(error);

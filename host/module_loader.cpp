@@ -46,6 +46,19 @@ bool Resolve(void* handle, const char* name, Function& function, std::string& er
   return true;
 }
 
+// The folder of the running program, with symbolic links resolved on Linux.
+std::filesystem::path ExecutableFolder() {
+#if defined(_WIN32)
+  wchar_t buffer[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+  const std::filesystem::path executable(std::wstring(buffer, length));
+#else
+  std::error_code status;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", status);
+#endif
+  return executable.parent_path();
+}
+
 }  // namespace
 
 std::unique_ptr<LoadedModule> LoadedModule::Load(const std::filesystem::path& path, std::string& error) {
@@ -115,16 +128,11 @@ const char* ModuleFileName() {
 #endif
 }
 
-std::filesystem::path ModuleBesideExecutable() {
-  std::error_code status;
-#if defined(_WIN32)
-  wchar_t buffer[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-  const std::filesystem::path executable(std::wstring(buffer, length));
-#else
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", status);
-#endif
-  return executable.parent_path() / ModuleFileName();
+std::filesystem::path ModuleBesideExecutable() { return ExecutableFolder() / ModuleFileName(); }
+
+std::vector<std::filesystem::path> DefaultModuleLocations() {
+  const std::filesystem::path folder = ExecutableFolder();
+  return {folder / ModuleFileName(), (folder / ".." / "lib" / "user_zorvek" / ModuleFileName()).lexically_normal()};
 }
 
 }  // namespace zorvek_host

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host_interface.h"
 
@@ -52,5 +53,11 @@ const char* ModuleFileName();
 
 // The module file in the folder of the running program.
 std::filesystem::path ModuleBesideExecutable();
+
+// Where a client looks for the module when not told, in order: beside the
+// program (a build tree, an install on Windows), then ../lib/user_zorvek/
+// from the program's real folder (an install on Linux), so that a prefix
+// works wherever it is moved.
+std::vector<std::filesystem::path> DefaultModuleLocations();
 
 }  // namespace zorvek_host

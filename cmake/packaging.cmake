@@ -1,0 +1,67 @@
+# What cpack makes: on Windows a zip of the install (user_zorvek-<version>-win64
+# or -win32), elsewhere a Debian package per install component: user-zorvek
+# from "main", and user-zorvek-purple from the libpurple bridge's "purple"
+# when it is built. `cpack --config CPackSourceConfig.cmake` makes the source
+# archive. Included last, once every install rule is known.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_NAME user_zorvek)
+set(CPACK_PACKAGE_VENDOR "the user_zorvek authors")
+set(CPACK_PACKAGE_CONTACT "the user_zorvek authors")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_STRIP_FILES ON)
+
+get_cmake_property(zorvek_components COMPONENTS)
+set(CPACK_COMPONENTS_ALL ${zorvek_components})
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win32)
+  endif()
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_MAIN_PACKAGE_NAME user-zorvek)
+  set(CPACK_DEBIAN_MAIN_PACKAGE_SECTION net)
+  set(CPACK_DEBIAN_MAIN_DESCRIPTION
+      "Zorvek translation module for instant messaging clients
+Translates instant messages between English and Zorvek, a cipher language in
+which every letter stands for another, fixed letter, leaving markup tags as
+they are. Sent and received messages are each set to None, To English or To
+Zorvek with the commands zorvek_out and zorvek_in.
+.
+This package holds the loadable module user_zorvek.so, the header hosts build
+against, and zorvek-host, a small stand-in client to try it from a terminal.")
+  if(purple IN_LIST zorvek_components)
+    set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+    set(CPACK_COMPONENT_PURPLE_DEPENDS main)
+    set(CPACK_DEBIAN_PURPLE_PACKAGE_NAME user-zorvek-purple)
+    set(CPACK_DEBIAN_PURPLE_PACKAGE_SECTION net)
+    set(CPACK_DEBIAN_PURPLE_DESCRIPTION
+        "Zorvek translation for libpurple clients such as Pidgin and Finch
+A libpurple plug-in that runs the user_zorvek module on the messages of
+libpurple clients, translating them between English and Zorvek.")
+  endif()
+endif()
+
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-source)
+# The source archive leaves out the build folders and git's own files.
+function(zorvek_path_pattern path out)
+  string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" pattern "${path}")
+  set(${out} "^${pattern}/" PARENT_SCOPE)
+endfunction()
+zorvek_path_pattern(${PROJECT_SOURCE_DIR} zorvek_source)
+set(CPACK_SOURCE_IGNORE_FILES "${zorvek_source}build/" "${zorvek_source}\\.git$" "${zorvek_source}\\.git/")
+if(NOT PROJECT_BINARY_DIR STREQUAL PROJECT_SOURCE_DIR)
+  zorvek_path_pattern(${PROJECT_BINARY_DIR} zorvek_binary)
+  list(APPEND CPACK_SOURCE_IGNORE_FILES "${zorvek_binary}")
+endif()
+include(CPack)

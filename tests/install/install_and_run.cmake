@@ -1,0 +1,72 @@
+# Installs the build into fresh prefixes and checks that exactly the
+# product's files land there, then runs the installed zorvek-host on the demo
+# with no --module: from its prefix, after the prefix is moved, through a
+# symbolic link from another folder (not on Windows), and with the module
+# gone.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+if(WINDOWS)
+  set(host bin/zorvek-host.exe)
+  set(module bin/user_zorvek.dll)
+  set(main_files ${host} ${module} include/user_zorvek/host_interface.h doc/LICENSE doc/README.md)
+else()
+  set(host bin/zorvek-host)
+  set(module lib/user_zorvek/user_zorvek.so)
+  set(main_files ${host} ${module} include/user_zorvek/host_interface.h share/doc/user-zorvek/LICENSE
+                 share/doc/user-zorvek/README.md)
+endif()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+function(install_into prefix)
+  zorvek_run(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} ${ARGN})
+endfunction()
+
+# The product is the "main" component; the libpurple bridge, when built, is
+# "purple". A full install holds exactly these two.
+install_into(${WORK_DIR}/main --component main)
+zorvek_files_under(${WORK_DIR}/main files)
+zorvek_expect_same_items("an install of the main component" "${files}" "${main_files}")
+
+include(${BUILD_DIR}/CPackConfig.cmake)
+set(all_files ${main_files})
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  if(component STREQUAL "purple")
+    install_into(${WORK_DIR}/purple --component purple)
+    zorvek_files_under(${WORK_DIR}/purple files)
+    list(APPEND all_files ${files})
+  elseif(NOT component STREQUAL "main")
+    message(FATAL_ERROR "install rules for an unknown component: ${component}")
+  endif()
+endforeach()
+
+set(prefix ${WORK_DIR}/prefix)
+install_into(${prefix})
+zorvek_files_under(${prefix} files)
+zorvek_expect_same_items("a full install" "${files}" "${all_files}")
+
+zorvek_run(COMMAND ${EMULATOR} ${prefix}/${host} --version OUTPUT version_line)
+if(NOT version_line STREQUAL "zorvek-host ${VERSION}\n")
+  message(FATAL_ERROR "zorvek-host --version printed '${version_line}', expected 'zorvek-host ${VERSION}'")
+endif()
+zorvek_expect_demo(${prefix}/${host})
+
+file(RENAME ${prefix} ${WORK_DIR}/moved)
+set(prefix ${WORK_DIR}/moved)
+zorvek_expect_demo(${prefix}/${host})
+
+if(NOT WINDOWS)
+  file(MAKE_DIRECTORY ${WORK_DIR}/elsewhere)
+  file(CREATE_LINK ${prefix}/${host} ${WORK_DIR}/elsewhere/zorvek-host SYMBOLIC)
+  zorvek_expect_demo(${WORK_DIR}/elsewhere/zorvek-host)
+endif()
+
+file(REMOVE ${prefix}/${module})
+execute_process(COMMAND ${EMULATOR} ${prefix}/${host} ${DEMO_SCRIPT} WORKING_DIRECTORY ${WORK_DIR}
+  OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE status)
+string(REPLACE "\r\n" "\n" errors "${errors}")
+if(NOT status EQUAL 1 OR NOT errors MATCHES "^zorvek-host: module not found: [^\n]+user_zorvek\\.(so|dll)\n$")
+  message(FATAL_ERROR "without its module zorvek-host exited ${status}, printing:\n${errors}")
+endif()
