@@ -8,7 +8,6 @@ set(CPACK_PACKAGE_NAME user_zorvek)
 set(CPACK_PACKAGE_VENDOR "the user_zorvek authors")
 set(CPACK_PACKAGE_CONTACT "the user_zorvek authors")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 
 get_cmake_property(zorvek_components COMPONENTS)
