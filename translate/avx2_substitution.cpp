@@ -5,11 +5,14 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 // Helpers are forced inline: called across a target boundary they would pass
-// vectors in memory, which costs more than the work they do.
-#define ZORVEK_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+// vectors in memory, which costs more than the work they do. They are as
+// unchecked by AddressSanitizer as the pass they are part of, and keep
+// nothing in memory: GCC keeps a forced-inline helper's scope marks for its
+// locals, and the unchecked pass has no frame epilogue to clear them.
+#define ZORVEK_UNCHECKED_INLINE __attribute__((always_inline, no_sanitize("address"))) inline
+#define ZORVEK_AVX2_INLINE __attribute__((target("avx2"), always_inline, no_sanitize("address"))) inline
 
 namespace zorvek {
 
@@ -81,8 +84,7 @@ ZORVEK_AVX2_INLINE __m256i ExpandBits(std::uint32_t mask) {
 // '>' at or before it is a '<'. Adding the '<' bits to the runs between '>'
 // bits fills each run from its first '<' up to and including the '>' that
 // ends it; a carry out of the top bit means a tag is still open after them.
-__attribute__((always_inline)) inline std::uint64_t TagBytes(std::uint64_t opens, std::uint64_t closes,
-                                                             bool& open_at_end) {
+ZORVEK_UNCHECKED_INLINE std::uint64_t TagBytes(std::uint64_t opens, std::uint64_t closes, bool& open_at_end) {
   const std::uint64_t between_closes = ~closes;
   const std::uint64_t starts = opens | std::uint64_t{open_at_end};
   std::uint64_t sum = 0;
@@ -120,6 +122,41 @@ ZORVEK_AVX2_INLINE void StoreChunk(char* out, __m256i first, __m256i second) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out) + 1, second);
 }
 
+// Stores the first `count` bytes of `first` and `second`, count < 64, and
+// nothing after them; from registers, so no stack memory is involved.
+ZORVEK_AVX2_INLINE void StoreFirstBytes(char* out, __m256i first, __m256i second, std::size_t count) {
+  __m256i rest = first;
+  if ((count & 32) != 0) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), first);
+    out += 32;
+    rest = second;
+  }
+  __m128i part = _mm256_castsi256_si128(rest);
+  if ((count & 16) != 0) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), part);
+    out += 16;
+    part = _mm256_extracti128_si256(rest, 1);
+  }
+  if ((count & 8) != 0) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), part);
+    out += 8;
+    part = _mm_srli_si128(part, 8);
+  }
+  if ((count & 4) != 0) {
+    _mm_storeu_si32(out, part);
+    out += 4;
+    part = _mm_srli_si128(part, 4);
+  }
+  if ((count & 2) != 0) {
+    _mm_storeu_si16(out, part);
+    out += 2;
+    part = _mm_srli_si128(part, 2);
+  }
+  if ((count & 1) != 0) {
+    *out = static_cast<char>(_mm_cvtsi128_si32(part));
+  }
+}
+
 // Where a pass writes: the result area, which may take whole 64-byte stores
 // up to its end, and optionally a copy, which gets exactly the bytes counted.
 struct Outputs {
@@ -129,19 +166,17 @@ struct Outputs {
 };
 
 // Translates a chunk with tag edges or an end in it. Its bytes that count
-// start `skip` bytes in and number at most `to_boundary` and at most `room`.
-// Returns how many it wrote at `written`, and sets `last` when the text or
-// the cap ends within them and `had_brackets` when it held a '<' or '>'.
-ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned skip, std::size_t to_boundary,
-                                                 std::size_t room, const Outputs& outputs, std::size_t written,
-                                                 bool& open_at_end, bool& last, bool& had_brackets,
-                                                 const LetterDeltas& deltas) {
+// number at most `to_boundary` and at most `room`. Returns how many it wrote
+// at `written`, and sets `last` when the text or the cap ends within them and
+// `had_brackets` when it held a '<' or '>'.
+ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, std::size_t to_boundary, std::size_t room,
+                                                 const Outputs& outputs, std::size_t written, bool& open_at_end,
+                                                 bool& last, bool& had_brackets, const LetterDeltas& deltas) {
   const std::uint64_t counted = to_boundary == ChunkSize ? ~std::uint64_t{0} : (std::uint64_t{1} << to_boundary) - 1;
-  const std::uint64_t terminators =
-      (ByteMask(TerminatorBytes(chunk.first), TerminatorBytes(chunk.second)) >> skip) & counted;
-  const std::uint64_t brackets = (ByteMask(BracketBytes(chunk.first), BracketBytes(chunk.second)) >> skip) & counted;
+  const std::uint64_t terminators = ByteMask(TerminatorBytes(chunk.first), TerminatorBytes(chunk.second)) & counted;
+  const std::uint64_t brackets = ByteMask(BracketBytes(chunk.first), BracketBytes(chunk.second)) & counted;
   // Bit 1 tells '>' from '<'; shifting moves it to the top of each byte.
-  const std::uint64_t bit_one = ByteMask(_mm256_slli_epi16(chunk.first, 6), _mm256_slli_epi16(chunk.second, 6)) >> skip;
+  const std::uint64_t bit_one = ByteMask(_mm256_slli_epi16(chunk.first, 6), _mm256_slli_epi16(chunk.second, 6));
   const std::uint64_t closes = brackets & bit_one;
   const std::uint64_t opens = brackets & ~bit_one;
   had_brackets = brackets != 0;
@@ -157,31 +192,48 @@ ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned sk
     last = true;
   }
 
-  const std::uint64_t inside = TagBytes(opens, closes, open_at_end) << skip;
+  const std::uint64_t inside = TagBytes(opens, closes, open_at_end);
   const __m256i first = TranslateOutside(chunk.first, ExpandBits(static_cast<std::uint32_t>(inside)), deltas);
   const __m256i second = TranslateOutside(chunk.second, ExpandBits(static_cast<std::uint32_t>(inside >> 32)), deltas);
 
   // Whole stores into the result area may run past `count`: those bytes are
   // overwritten by the next chunk or follow the terminator. The copy takes
   // whole stores only when all 64 bytes count.
-  const bool fits = skip == 0 && written + ChunkSize <= outputs.capacity;
-  const bool whole = skip == 0 && count == ChunkSize;
-  if (fits) {
+  if (written + ChunkSize <= outputs.capacity) {
     StoreChunk(outputs.result + written, first, second);
+  } else {
+    StoreFirstBytes(outputs.result + written, first, second, count);
   }
-  if (outputs.copy != nullptr && whole) {
-    StoreChunk(outputs.copy + written, first, second);
-  }
-  if (!fits || (outputs.copy != nullptr && !whole)) {
-    alignas(BlockSize) char staged[ChunkSize];
-    StoreChunk(staged, first, second);
-    if (!fits) {
-      std::memcpy(outputs.result + written, staged + skip, count);
-    }
-    if (outputs.copy != nullptr) {  // here `whole` implies `fits`, so the copy is short
-      std::memcpy(outputs.copy + written, staged + skip, count);
+  if (outputs.copy != nullptr) {
+    if (count == ChunkSize) {
+      StoreChunk(outputs.copy + written, first, second);
+    } else {
+      StoreFirstBytes(outputs.copy + written, first, second, count);
     }
   }
+  return count;
+}
+
+// The bytes before the first 64-byte boundary of a text whose first 64 bytes
+// would reach into the next page, one at a time; the same result as
+// TranslateDetailed would give.
+inline std::size_t TranslateHead(const char* text, const LetterTable& table, std::size_t to_boundary, std::size_t room,
+                                 const Outputs& outputs, bool& open_at_end, bool& last) {
+  const std::size_t limit = to_boundary < room ? to_boundary : room;
+  std::size_t count = 0;
+  bool inside_tag = false;
+  while (count < limit && text[count] != '\0') {
+    const auto byte = static_cast<unsigned char>(text[count]);
+    const char image = static_cast<char>(inside_tag || byte == '<' ? byte : table[byte]);
+    inside_tag = inside_tag ? byte != '>' : byte == '<';
+    outputs.result[count] = image;
+    if (outputs.copy != nullptr) {
+      outputs.copy[count] = image;
+    }
+    ++count;
+  }
+  open_at_end = inside_tag;
+  last = count < to_boundary || count == room;
   return count;
 }
 
@@ -193,11 +245,13 @@ bool CpuHasAvx2() {
 }
 
 // Reads 64 bytes at a time. The first chunk is read from the text's own
-// address when those 64 bytes lie within one page, else from the aligned 64
-// bytes around it; every later chunk starts on a 64-byte boundary, so no
-// read crosses into a page the text does not reach. Reads may take in bytes
-// before the text or after its terminator that are mapped but not the
-// caller's, so AddressSanitizer must not check these loads.
+// address when those 64 bytes lie within one page; else its bytes up to the
+// first 64-byte boundary are taken one by one. Every later chunk starts on a
+// 64-byte boundary, so no read crosses into a page the text does not reach.
+// Reads may take in bytes after the terminator that are mapped but not the
+// caller's, so AddressSanitizer must not check these loads. Nothing here or
+// in the helpers inlined into it keeps memory on the stack: the sanitizer's
+// scope marks on such memory would outlive an unchecked function's frame.
 //
 // A chunk is read whole before any of it is written, and a copy gets exactly
 // the bytes already read, so the copy may be the text itself.
@@ -216,11 +270,13 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
   // The first chunk, up to the first 64-byte boundary in the text.
   {
     const auto address = reinterpret_cast<std::uintptr_t>(text);
-    const auto misalignment = static_cast<unsigned>(address & (ChunkSize - 1));
-    const bool within_page = (address & (PageSize - 1)) <= PageSize - ChunkSize;
-    const unsigned skip = within_page ? 0 : misalignment;
-    written = TranslateDetailed(LoadChunk(text - skip), skip, ChunkSize - misalignment, max_chars, outputs, 0,
-                                open_at_end, last, had_brackets, deltas);
+    const std::size_t to_boundary = ChunkSize - (address & (ChunkSize - 1));
+    if ((address & (PageSize - 1)) <= PageSize - ChunkSize) {
+      written = TranslateDetailed(LoadChunk(text), to_boundary, max_chars, outputs, 0, open_at_end, last, had_brackets,
+                                  deltas);
+    } else {
+      written = TranslateHead(text, table, to_boundary, max_chars, outputs, open_at_end, last);
+    }
   }
 
   // Aligned chunks while the cap is more than a chunk away. Most chunks of
@@ -230,7 +286,7 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
   while (!last && written + ChunkSize < max_chars) {
     const Chunk chunk = LoadChunk(text + written);
     if (had_brackets || !IsPlain(chunk)) {
-      written += TranslateDetailed(chunk, 0, ChunkSize, max_chars - written, outputs, written, open_at_end, last,
+      written += TranslateDetailed(chunk, ChunkSize, max_chars - written, outputs, written, open_at_end, last,
                                    had_brackets, deltas);
       continue;
     }
@@ -252,7 +308,7 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
 
   // The chunks that reach the cap.
   while (!last) {
-    written += TranslateDetailed(LoadChunk(text + written), 0, ChunkSize, max_chars - written, outputs, written,
+    written += TranslateDetailed(LoadChunk(text + written), ChunkSize, max_chars - written, outputs, written,
                                  open_at_end, last, had_brackets, deltas);
   }
   result[written] = '\0';
