@@ -4,8 +4,9 @@
 // Commands (stdin, fields separated by tabs):
 //   account <user> <password> <port>   the account, on 127.0.0.1:<port>
 //   signon                              connects; answers "signed-on" or "connection-error"
-//   module-path <path>                  sets the bridge's module preference ("" for none)
-//   load <plug-in file>                 answers "plugin-loaded" or "plugin-error <text>"
+//   load <plug-in file> [<module>]      loads the bridge, its module preference set to
+//                                       <module> if given ("" for none); answers
+//                                       "plugin-loaded" or "plugin-error <text>"
 //   unload                              answers "plugin-unloaded"
 //   say <contact> <text>                types <text> into the IM with <contact>: a line
 //                                       starting with "/" is a command ("command <status>")
@@ -122,10 +123,19 @@ guint AddInput(gint fd, PurpleInputCondition condition, PurpleInputFunction func
 PurpleEventLoopUiOps event_loop_ops = {g_timeout_add,         g_source_remove, AddInput, g_source_remove, nullptr,
                                        g_timeout_add_seconds, nullptr,         nullptr,  nullptr};
 
+// libpurple's debug log goes to stderr when ZORVEK_PURPLE_DEBUG is set.
+bool debug_log = false;
+void PrintDebug(PurpleDebugLevel, const char* category, const char* text) {
+  std::fprintf(stderr, "%s: %s", category != nullptr ? category : "", text);
+}
+gboolean DebugEnabled(PurpleDebugLevel, const char*) { return debug_log; }
+PurpleDebugUiOps debug_ops = {PrintDebug, DebugEnabled, nullptr, nullptr, nullptr, nullptr};
+
 void KeepOffTheNetwork() {
   // No STUN look-up, port mapping (UPnP, NAT-PMP) or address discovery: the
   // tests talk to 127.0.0.1 only.
   purple_prefs_set_string("/purple/network/stun_server", "127.0.0.1");
+  purple_network_set_stun_server("127.0.0.1");
   purple_prefs_set_string("/purple/network/turn_server", "");
   purple_prefs_set_bool("/purple/network/map_ports", FALSE);
   purple_prefs_set_bool("/purple/network/auto_ip", FALSE);
@@ -138,6 +148,16 @@ void SignedOn(PurpleConnection*, gpointer) { Emit({"signed-on"}); }
 
 void ConnectionError(PurpleConnection*, PurpleConnectionError, const gchar* description, gpointer) {
   Emit({"connection-error", description != nullptr ? description : ""});
+}
+
+// The XMPP code asks DNS for a STUN server of the account's domain unless
+// libpurple already knows one, and resolving even 127.0.0.1 takes a moment.
+gboolean SignOnOnceStunIsKnown(gpointer) {
+  static int waited_ms = 0;
+  const char* stun = purple_network_get_stun_ip();
+  if ((stun == nullptr || *stun == '\0') && (waited_ms += 10) < 5000) return TRUE;
+  purple_account_set_enabled(account, kUi, TRUE);
+  return FALSE;
 }
 
 PurpleConversation* ConversationWith(const std::string& contact) {
@@ -195,12 +215,13 @@ void RunCommand(const std::vector<std::string>& fields) {
     purple_accounts_add(account);
     Emit({"account-added"});
   } else if (name == "signon" && account != nullptr) {
-    purple_account_set_enabled(account, kUi, TRUE);
-  } else if (name == "module-path" && fields.size() == 2) {
-    purple_prefs_set_string("/plugins/core/zorvek_purple/module_path", fields[1].c_str());
-    Emit({"module-path-set"});
-  } else if (name == "load" && fields.size() == 2) {
+    g_timeout_add(10, SignOnOnceStunIsKnown, nullptr);
+  } else if (name == "load" && (fields.size() == 2 || fields.size() == 3)) {
     bridge = purple_plugin_probe(fields[1].c_str());
+    // Probing adds the bridge's preference, which may then be set.
+    if (bridge != nullptr && fields.size() == 3) {
+      purple_prefs_set_string("/plugins/core/zorvek_purple/module_path", fields[2].c_str());
+    }
     if (bridge == nullptr) {
       Emit({"plugin-error", "not a libpurple plug-in"});
     } else if (purple_plugin_load(bridge)) {
@@ -256,7 +277,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   purple_util_set_user_dir(argv[1]);
-  purple_debug_set_enabled(std::getenv("ZORVEK_PURPLE_DEBUG") != nullptr);
+  debug_log = std::getenv("ZORVEK_PURPLE_DEBUG") != nullptr;
+  purple_debug_set_ui_ops(&debug_ops);
   conversation_ops.write_conv = WriteConversation;
   purple_conversations_set_ui_ops(&conversation_ops);
   purple_eventloop_set_ui_ops(&event_loop_ops);
