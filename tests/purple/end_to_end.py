@@ -71,6 +71,7 @@ class Client:
             command = ["strace", "-f", "-qq", "-e", "trace=connect,sendto,sendmsg",
                        "-o", os.path.join(work, f"{name}.strace")] + command
         self.stderr = open(os.path.join(work, f"{name}.stderr"), "w")
+        self.transcript = open(os.path.join(work, f"{name}.events"), "wb")  # every event, for a failure's reader
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=self.stderr, bufsize=0)
         self.partial = b""
@@ -91,6 +92,7 @@ class Client:
         chunk = os.read(self.process.stdout.fileno(), 1 << 16)
         if not chunk:
             raise Failure(f"{self.name}: client exited (status {self.process.wait(timeout=WAIT)})")
+        self.transcript.write(chunk)
         self.partial += chunk
         *lines, self.partial = self.partial.split(b"\n")
         for line in lines:
@@ -110,19 +112,20 @@ class Client:
             if not self._read(deadline):
                 raise Failure(f"{self.name}: no {what} within {timeout:.0f} s; had {self.pending[-5:]}")
 
-    def shown(self, conversation, what, flags=None):
-        """The text of the next message `conversation` shows."""
+    def shown(self, conversation, what, flags=None, sender=None):
+        """The text of the next message `conversation` shows (with those flags, from that sender)."""
         event, _ = self.wait_for(
-            lambda e: e[0] == "shown" and e[1] == conversation and (flags is None or flags in e[2].split(",")),
-            what)
+            lambda e: e[0] == "shown" and e[1] == conversation and (flags is None or flags in e[2].split(","))
+            and (sender is None or e[4] == sender), what)
         return event[3]
 
     def command(self, contact, line):
         """Types a command; returns its status and the replies it showed."""
         self.do("say", contact, line)
         event, before = self.wait_for(lambda e: e[0] == "command", f"result of {line}")
-        # Replies are written while the command runs, so they come before its result.
-        replies = [e for e in before if e[0] == "shown" and e[1] == contact and "system" in e[2].split(",")]
+        # Replies are written while the command runs, so they come before its
+        # result; they are system messages, not logged.
+        replies = [e for e in before if e[0] == "shown" and e[1] == contact and {"system", "nolog"} <= set(e[2].split(","))]
         for reply in replies:
             self.pending.remove(reply)
         return event[1], [reply[3] for reply in replies]
@@ -154,6 +157,7 @@ class Client:
             except (OSError, subprocess.TimeoutExpired):
                 stop_process(self.process, self.name)
         self.stderr.close()
+        self.transcript.close()
 
 
 def free_port():
@@ -363,6 +367,25 @@ def run(args, work):
                          "what the friend is shown")
 
         suite.case("with None a message is shown as it came", none_shows_the_message_as_it_came)
+
+        def chat_room():
+            room = "zorvek@conference.localhost"
+            for client in (you, friend):
+                client.do("join", room, client.name)
+                client.wait_for(lambda e: e[0] == "joined" and e[1] == room, f"{client.name} joining {room}")
+            expect_equal(you.command(room, "/zorvek_out"),
+                         ("ok", ["Output translation is: To Zorvek (assume from English)" + QUERY_TAIL]),
+                         "/zorvek_out in the room")
+            expect_equal(friend.command(room, "/zorvek_in 1")[0], "ok", "/zorvek_in 1 in the room")
+            you.do("say", room, "Hello <b>room</b>")
+            expect_equal(friend.shown(room, "your message in the room", "recv", "you"),
+                         "[Translated: Hello <span style='font-weight: bold;'>room</span>]", "what the friend is shown")
+            # The room echoes what you send; your copy is not taken for a received message.
+            echo = you.shown(room, "your message in the room", sender="you")
+            if echo.startswith("[Translated: "):
+                raise Failure(f"your own message was bracketed: {echo!r}")
+
+        suite.case("a chat room works like an IM", chat_room)
 
         if args.short:
             return suite

@@ -8,11 +8,12 @@
 //                                       <module> if given ("" for none); answers
 //                                       "plugin-loaded" or "plugin-error <text>"
 //   unload                              answers "plugin-unloaded"
-//   say <contact> <text>                types <text> into the IM with <contact>: a line
-//                                       starting with "/" is a command ("command <status>")
+//   join <room@server> <nick>           joins an XMPP room; answers "joined <room>"
+//   say <contact or room> <text>        types <text> into the room, or the IM with <contact>:
+//                                       a line starting with "/" is a command ("command <status>")
 //   quit
-// Events (stdout): the above, and "shown <conversation> <flags> <text>" for
-// everything a conversation shows. Tabs, newlines and backslashes in texts
+// Events (stdout): the above, and "shown <conversation> <flags> <text> <who>"
+// for everything a conversation shows. Tabs, newlines and backslashes in texts
 // are written as \t, \n and \\.
 #include <purple.h>
 
@@ -85,9 +86,10 @@ std::string FlagNames(PurpleMessageFlags flags) {
 }
 
 // Conversations: everything shown is written out.
-void WriteConversation(PurpleConversation* conversation, const char*, const char*, const char* message,
+void WriteConversation(PurpleConversation* conversation, const char* who, const char*, const char* message,
                        PurpleMessageFlags flags, time_t) {
-  Emit({"shown", purple_conversation_get_name(conversation), FlagNames(flags), message != nullptr ? message : ""});
+  Emit({"shown", purple_conversation_get_name(conversation), FlagNames(flags), message != nullptr ? message : "",
+        who != nullptr ? who : ""});
 }
 
 PurpleConversationUiOps conversation_ops = {};
@@ -160,10 +162,29 @@ gboolean SignOnOnceStunIsKnown(gpointer) {
   return FALSE;
 }
 
-PurpleConversation* ConversationWith(const std::string& contact) {
+void ChatJoined(PurpleConversation* conversation, gpointer) {
+  Emit({"joined", purple_conversation_get_name(conversation)});
+}
+
+// Joins the XMPP room `room` ("name@server") as `nick`.
+void JoinRoom(const std::string& room, const std::string& nick) {
+  const std::size_t at = room.find('@');
+  GHashTable* components = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+  g_hash_table_insert(components, g_strdup("room"), g_strdup(room.substr(0, at).c_str()));
+  g_hash_table_insert(components, g_strdup("server"), g_strdup(room.substr(at + 1).c_str()));
+  g_hash_table_insert(components, g_strdup("handle"), g_strdup(nick.c_str()));
+  serv_join_chat(purple_account_get_connection(account), components);
+  g_hash_table_destroy(components);
+}
+
+// The room of that name when one is joined, else the IM with that contact.
+PurpleConversation* ConversationWith(const std::string& name) {
   PurpleConversation* conversation =
-      purple_find_conversation_with_account(PURPLE_CONV_TYPE_IM, contact.c_str(), account);
-  if (conversation == nullptr) conversation = purple_conversation_new(PURPLE_CONV_TYPE_IM, account, contact.c_str());
+      purple_find_conversation_with_account(PURPLE_CONV_TYPE_CHAT, name.c_str(), account);
+  if (conversation == nullptr) {
+    conversation = purple_find_conversation_with_account(PURPLE_CONV_TYPE_IM, name.c_str(), account);
+  }
+  if (conversation == nullptr) conversation = purple_conversation_new(PURPLE_CONV_TYPE_IM, account, name.c_str());
   return conversation;
 }
 
@@ -197,7 +218,11 @@ void Say(const std::string& contact, const std::string& text) {
     g_free(error);
     return;
   }
-  purple_conv_im_send(purple_conversation_get_im_data(conversation), text.c_str());
+  if (purple_conversation_get_type(conversation) == PURPLE_CONV_TYPE_CHAT) {
+    purple_conv_chat_send(purple_conversation_get_chat_data(conversation), text.c_str());
+  } else {
+    purple_conv_im_send(purple_conversation_get_im_data(conversation), text.c_str());
+  }
 }
 
 void RunCommand(const std::vector<std::string>& fields) {
@@ -234,6 +259,8 @@ void RunCommand(const std::vector<std::string>& fields) {
     Emit({"plugin-unloaded"});
   } else if (name == "say" && fields.size() == 3 && account != nullptr) {
     Say(fields[1], fields[2]);
+  } else if (name == "join" && fields.size() == 3 && account != nullptr) {
+    JoinRoom(fields[1], fields[2]);
   } else if (name == "quit") {
     g_main_loop_quit(main_loop);
   } else {
@@ -295,6 +322,8 @@ int main(int argc, char** argv) {
   static int handle;
   purple_signal_connect(purple_connections_get_handle(), "signed-on", &handle, PURPLE_CALLBACK(SignedOn), nullptr);
   purple_signal_connect(purple_connections_get_handle(), "connection-error", &handle, PURPLE_CALLBACK(ConnectionError),
+                        nullptr);
+  purple_signal_connect(purple_conversations_get_handle(), "chat-joined", &handle, PURPLE_CALLBACK(ChatJoined),
                         nullptr);
 
   main_loop = g_main_loop_new(nullptr, FALSE);
