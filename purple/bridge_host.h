@@ -15,7 +15,8 @@ class BridgeHost final : public PluginHost {
   void HostReserved() override {}
 
   // Writes the reply into the reply conversation as a system message, not
-  // sent and not logged; libpurple renders its "<br>" as line breaks.
+  // sent and not logged; libpurple renders its "<br>" as line breaks, and a
+  // last "<br>" is dropped.
   int32_t ShowCommandReply(const char* text) override;
 
   // Only acknowledges: the bridge puts the translation back into libpurple's

@@ -59,10 +59,11 @@ gboolean Unload(PurplePlugin* plugin) {
 
 PurplePluginPrefFrame* PreferenceFrame(PurplePlugin*) {
   PurplePluginPrefFrame* frame = purple_plugin_pref_frame_new();
-  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_name_and_label(
-                                          kModulePathPreference,
-                                          "Module file (empty: user_zorvek.so installed with this plug-in).\n"
-                                          "Takes effect when the plug-in is next loaded."));
+  // Short texts: Pidgin gives the dialog no line wrapping. No underscore in
+  // the entry's label, which Pidgin reads as a mnemonic.
+  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Module file, read on the next load"));
+  purple_plugin_pref_frame_add(
+      frame, purple_plugin_pref_new_with_name_and_label(kModulePathPreference, "Path (empty: the usual one):"));
   return frame;
 }
 

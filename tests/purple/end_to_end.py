@@ -27,8 +27,9 @@ FRIEND = "friend@localhost/zorvek"
 PASSWORD = "zorvek-test"
 
 QUERY_TAIL = "<br>Use an argument with this command to set the translation method."
-STATE_LIST = ("0 - None<br>1 - To English (assume from Zorvek)<br>"
-              "2 - To Zorvek (assume from English)<br>")
+# The module ends every line of the list with "<br>"; the bridge drops the
+# last one, which would show as an empty line.
+STATE_LIST = "0 - None<br>1 - To English (assume from Zorvek)<br>2 - To Zorvek (assume from English)"
 XHTML_HEAD = ("<html xmlns='http://jabber.org/protocol/xhtml-im'>"
               "<body xmlns='http://www.w3.org/1999/xhtml'><p>")
 XHTML_TAIL = "</p></body></html>"
