@@ -47,6 +47,18 @@ def unescaped(text):
     return re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), text)
 
 
+def end_with_this_script():
+    """Runs in a child before it starts: the kernel sends it SIGTERM should
+    this script die first (killed by a test timeout), so no server is left."""
+    try:
+        import ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        PR_SET_PDEATHSIG = 1
+        libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    except (OSError, AttributeError):
+        pass
+
+
 def stop_process(process, name):
     """Ends a process this script started, by its id: asks, then insists."""
     if process.poll() is not None:
@@ -73,8 +85,9 @@ class Client:
                        "-o", os.path.join(work, f"{name}.strace")] + command
         self.stderr = open(os.path.join(work, f"{name}.stderr"), "w")
         self.transcript = open(os.path.join(work, f"{name}.events"), "wb")  # every event, for a failure's reader
+        # A client also ends when its stdin closes.
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=self.stderr, bufsize=0)
+                                        stderr=self.stderr, bufsize=0, preexec_fn=end_with_this_script)
         self.partial = b""
         self.pending = []  # events not yet taken by a wait
         self.wait_for(lambda e: e[0] == "ready", "start")
@@ -126,14 +139,15 @@ class Client:
         event, before = self.wait_for(lambda e: e[0] == "command", f"result of {line}")
         # Replies are written while the command runs, so they come before its
         # result; they are system messages, not logged.
-        replies = [e for e in before if e[0] == "shown" and e[1] == contact and {"system", "nolog"} <= set(e[2].split(","))]
+        replies = [e for e in before
+                   if e[0] == "shown" and e[1] == contact and {"system", "nolog"} <= set(e[2].split(","))]
         for reply in replies:
             self.pending.remove(reply)
         return event[1], [reply[3] for reply in replies]
 
     def send(self, contact, text):
-        """Sends a message; returns it as it went out, as the sender's own
-        conversation shows it."""
+        """Sends a message; returns it as the sender's own conversation
+        shows it, which is what was typed, before the bridge."""
         self.do("say", contact, text)
         return self.shown(contact, "the message sent", "send")
 
@@ -186,7 +200,8 @@ class Server:
                                check=True, timeout=WAIT, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             command = ["prosody", "--config", config, "-F"]
             self.log = open(os.path.join(data, "stdout.txt"), "w")
-            self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT)
+            self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT,
+                                            preexec_fn=end_with_this_script)
             if self._listening(port):
                 self.port = port
                 return
