@@ -72,6 +72,15 @@ def stop_process(process, name):
         process.wait(timeout=WAIT)
 
 
+def client_environment():
+    """Under AddressSanitizer, a client's memory errors end it, but leaks are
+    not checked: libpurple and its protocol plug-ins leave many at exit."""
+    environment = dict(os.environ)
+    if "ASAN_OPTIONS" in environment:
+        environment["ASAN_OPTIONS"] += ":detect_leaks=0"
+    return environment
+
+
 class Client:
     """One headless libpurple client process and the events it reports."""
 
@@ -87,7 +96,8 @@ class Client:
         self.transcript = open(os.path.join(work, f"{name}.events"), "wb")  # every event, for a failure's reader
         # A client also ends when its stdin closes.
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=self.stderr, bufsize=0, preexec_fn=end_with_this_script)
+                                        stderr=self.stderr, bufsize=0, preexec_fn=end_with_this_script,
+                                        env=client_environment())
         self.partial = b""
         self.pending = []  # events not yet taken by a wait
         self.wait_for(lambda e: e[0] == "ready", "start")
@@ -165,6 +175,7 @@ class Client:
             raise Failure(f"{self.name}: {event}")
 
     def stop(self):
+        """Ends the client; returns its exit status, 0 when all went well."""
         if self.process.poll() is None:
             try:
                 self.do("quit")
@@ -173,6 +184,7 @@ class Client:
                 stop_process(self.process, self.name)
         self.stderr.close()
         self.transcript.close()
+        return self.process.returncode
 
 
 def free_port():
@@ -424,7 +436,10 @@ def run(args, work):
         return suite
     finally:
         for client in clients:
-            client.stop()
+            status = client.stop()
+            if status != 0:
+                print(f"FAIL {client.name} exited with status {status}; see {client.name}.stderr")
+                suite.failures.append(f"{client.name} exit")
         server.stop()
 
 

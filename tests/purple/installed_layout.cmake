@@ -10,6 +10,11 @@ if(NOT status EQUAL 0)
 endif()
 file(COPY ${MODULE} DESTINATION ${WORK}/prefix/${MODULE_DIR})
 
+# Under AddressSanitizer, leaks are not checked: libpurple leaves many at exit.
+if(DEFINED ENV{ASAN_OPTIONS})
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
+endif()
+
 foreach(prefix prefix moved)
   if(prefix STREQUAL "moved")
     file(RENAME ${WORK}/prefix ${WORK}/moved)
