@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kPreferenceFolder = "/plugins/core/zorvek_purple";
 constexpr const char* kModulePathPreference = "/plugins/core/zorvek_purple/module_path";
 
-// What runs while the plug-in is loaded.
+// What runs while the plug-in is loaded. Held by a plain pointer: a static
+// owner's destructor would run at exit, after libpurple has shut down.
 struct Bridge {
   std::unique_ptr<zorvek_purple::BridgeModule> module;
   std::unique_ptr<zorvek_purple::TranslationCommands> commands;
@@ -63,7 +64,7 @@ PurplePluginPrefFrame* PreferenceFrame(PurplePlugin*) {
   // the entry's label, which Pidgin reads as a mnemonic.
   purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Module file, read on the next load"));
   purple_plugin_pref_frame_add(
-      frame, purple_plugin_pref_new_with_name_and_label(kModulePathPreference, "Path (empty: the usual one):"));
+      frame, purple_plugin_pref_new_with_name_and_label(kModulePathPreference, "Path (empty: the default):"));
   return frame;
 }
 
