@@ -1,0 +1,15 @@
+// The wrapper libpurple's XMPP code leaves around a formatted message.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zorvek_purple {
+
+// A received XHTML-IM message arrives as "<html ...><body ...><p>...</p>
+// </body></html>". Returns its content without that wrapper, the paragraphs
+// joined by "<br>", so that a bracketed translation reads as one line of
+// text; any other text comes back as it is.
+std::string WithoutXhtmlWrapper(std::string_view text);
+
+}  // namespace zorvek_purple

@@ -1,0 +1,16 @@
+# Checks that MODULE, the libpurple bridge, exports libpurple's entry point
+# and nothing else.
+execute_process(COMMAND ${NM} -D --defined-only --format=posix ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot read the symbols of ${MODULE}")
+endif()
+string(REPLACE "\n" ";" lines "${dump}")
+set(exported "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ ]+) ")
+    list(APPEND exported ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+if(NOT exported STREQUAL "purple_init_plugin")
+  message(FATAL_ERROR "exports of ${MODULE}:\n  ${exported}\nexpected exactly:\n  purple_init_plugin")
+endif()
