@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,12 +79,20 @@ std::string Utf8(std::size_t length) {
   return text;
 }
 
-const std::map<std::string, std::string>& Loads() {
-  static const std::map<std::string, std::string> loads = {
-      {"Prose8191", Prose(8191)},
-      {"Chat8191", Chat(8191)},
-      {"Short40", Prose(40)},
-      {"Utf8_8191", Utf8(8191)},
+// A message and where it lies: `offset` bytes past a 64-byte boundary. The
+// fast passes read in 64-byte chunks from the first boundary on, so where a
+// short message lies decides how many chunks it takes; heap addresses would
+// make that differ from run to run. 16 is where a malloc'd buffer often is.
+struct Load {
+  std::string text;
+  std::size_t offset = 16;
+};
+
+const std::map<std::string, Load>& Loads() {
+  static const std::map<std::string, Load> loads = {
+      {"Prose8191", {Prose(8191)}}, {"Chat8191", {Chat(8191)}},
+      {"Short40", {Prose(40)}},     {"Short40_Straddling", {Prose(40), 48}},  // over a 64-byte boundary
+      {"Utf8_8191", {Utf8(8191)}},
   };
   return loads;
 }
@@ -165,14 +174,21 @@ struct CopyFloor {
   }
 };
 
-// A message buffer with room to grow, holding a copy of `text`.
+// A message buffer with room to grow, holding a copy of the load's text at
+// its offset.
 struct Message {
-  explicit Message(const std::string& text) : text(text), buffer(text.size() + 1 + ZORVEK_RECEIVE_GROWTH) { Reset(); }
-  void Reset() { std::memcpy(buffer.data(), text.c_str(), text.size() + 1); }
-  char* data() { return buffer.data(); }
+  explicit Message(const Load& load)
+      : text(load.text), storage(64 + load.offset + text.size() + 1 + ZORVEK_RECEIVE_GROWTH) {
+    const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+    start = storage.data() + ((64 - address % 64) % 64 + load.offset);
+    Reset();
+  }
+  void Reset() { std::memcpy(start, text.c_str(), text.size() + 1); }
+  char* data() { return start; }
 
   const std::string& text;
-  std::vector<char> buffer;
+  std::vector<char> storage;
+  char* start = nullptr;
 };
 
 template <typename Case, typename Floor>
@@ -187,38 +203,38 @@ void Measure(benchmark::State& state, const std::string& text, Case run_case, Fl
   state.counters["best_ns"] = fastest.case_ns;
 }
 
-void Floor(benchmark::State& state, const std::string& text) {
-  Message message(text);
+void Floor(benchmark::State& state, const Load& load) {
+  Message message(load);
   const CopyFloor floor{message.data()};
-  Measure(state, text, floor, floor);
+  Measure(state, load.text, floor, floor);
 }
 
 // TranslateToZorvek with `pass` forced for the while.
-void ToZorvek(benchmark::State& state, const std::string& text, zorvek::TranslationPass pass) {
-  Message message(text);
+void ToZorvek(benchmark::State& state, const Load& load, zorvek::TranslationPass pass) {
+  Message message(load);
   zorvek::UseTranslationPass(pass);
   Measure(
-      state, text, [&] { benchmark::DoNotOptimize(zorvek::TranslateToZorvek(message.data())); },
+      state, load.text, [&] { benchmark::DoNotOptimize(zorvek::TranslateToZorvek(message.data())); },
       CopyFloor{message.data()});
   zorvek::UseTranslationPass(zorvek::TranslationPass::Fastest);
 }
 
-void SendHook(benchmark::State& state, const std::string& text) {
-  Message message(text);
+void SendHook(benchmark::State& state, const Load& load) {
+  Message message(load);
   const auto send = LoadedModule().loaded->Entry().OnSendIM;
   // Each call translates the previous result again: the same shape of text.
   Measure(
-      state, text, [&] { send("friend", message.data()); }, CopyFloor{message.data()});
+      state, load.text, [&] { send("friend", message.data()); }, CopyFloor{message.data()});
 }
 
 // A received message grows, so each call starts from a fresh copy of it; the
 // floor makes the same copy.
-void ReceiveHook(benchmark::State& state, const std::string& text) {
-  Message message(text);
+void ReceiveHook(benchmark::State& state, const Load& load) {
+  Message message(load);
   const auto receive = LoadedModule().loaded->Entry().OnReceiveIM;
   const CopyFloor copy{message.data()};
   Measure(
-      state, text,
+      state, load.text,
       [&] {
         message.Reset();
         receive("friend", message.data());
@@ -241,13 +257,14 @@ std::vector<zorvek::TranslationPass> AvailablePasses() {
   return passes;
 }
 
-// Prose of each length on the chart: about four points per doubling.
-const std::vector<std::string>& LengthLoads() {
-  static const std::vector<std::string> loads = [] {
-    std::vector<std::string> texts;
+// Prose of each length on the chart, about four points per doubling, at
+// the usual offset.
+const std::vector<Load>& LengthLoads() {
+  static const std::vector<Load> loads = [] {
+    std::vector<Load> texts;
     for (const std::size_t length : {1,   2,   3,   4,   6,   8,   12,   16,   24,   32,   40,   48,   64,  96,
                                      128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072, 4096, 6144, 8191}) {
-      texts.push_back(Prose(length));
+      texts.push_back({Prose(length)});
     }
     return texts;
   }();
@@ -256,21 +273,21 @@ const std::vector<std::string>& LengthLoads() {
 
 int RegisterAll() {
   const std::vector<zorvek::TranslationPass> passes = AvailablePasses();
-  for (const auto& [load, text] : Loads()) {
-    benchmark::RegisterBenchmark(("Floor/" + load).c_str(), Floor, text);
+  for (const auto& [name, load] : Loads()) {
+    benchmark::RegisterBenchmark(("Floor/" + name).c_str(), Floor, load);
     for (const zorvek::TranslationPass pass : passes) {
-      const std::string name = std::string("ToZorvek/") + zorvek::TranslationPassName(pass) + "/" + load;
-      benchmark::RegisterBenchmark(name.c_str(), ToZorvek, text, pass);
+      const std::string pass_name = std::string("ToZorvek/") + zorvek::TranslationPassName(pass) + "/" + name;
+      benchmark::RegisterBenchmark(pass_name.c_str(), ToZorvek, load, pass);
     }
-    benchmark::RegisterBenchmark(("SendHook/" + load).c_str(), SendHook, text);
-    benchmark::RegisterBenchmark(("ReceiveHook/" + load).c_str(), ReceiveHook, text);
+    benchmark::RegisterBenchmark(("SendHook/" + name).c_str(), SendHook, load);
+    benchmark::RegisterBenchmark(("ReceiveHook/" + name).c_str(), ReceiveHook, load);
   }
-  for (const std::string& text : LengthLoads()) {
-    const std::string length = std::to_string(text.size());
-    benchmark::RegisterBenchmark(("Length/floor/" + length).c_str(), Floor, text);
+  for (const Load& load : LengthLoads()) {
+    const std::string length = std::to_string(load.text.size());
+    benchmark::RegisterBenchmark(("Length/floor/" + length).c_str(), Floor, load);
     for (const zorvek::TranslationPass pass : passes) {
       const std::string name = std::string("Length/") + zorvek::TranslationPassName(pass) + "/" + length;
-      benchmark::RegisterBenchmark(name.c_str(), ToZorvek, text, pass);
+      benchmark::RegisterBenchmark(name.c_str(), ToZorvek, load, pass);
     }
   }
   return 0;
