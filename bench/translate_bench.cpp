@@ -1,17 +1,25 @@
 // How close translation comes to the cost of copying the message, which any
 // in-place rewrite pays anyway. Each load is measured as:
-//   Floor        strlen, copy into a result area and back into the message
-//   Reference    the plain byte-at-a-time pass
-//   ToZorvek     TranslateToZorvek, ToEnglish likewise
-//   SendHook     OnSendIM of the loaded module, translating to Zorvek
-//   ReceiveHook  OnReceiveIM of the loaded module, after the host's copy of
-//                the arriving message (its floor makes that copy too)
+//   Floor            strlen, copy into a result area and back into the message
+//   ToZorvek/<pass>  TranslateToZorvek with each pass this processor can run
+//                    forced in turn ("plain" is the byte-at-a-time pass)
+//   SendHook         OnSendIM of the loaded module, translating to Zorvek
+//   ReceiveHook      OnReceiveIM of the loaded module, after the host's copy
+//                    of the arriving message (its floor makes that copy too)
+// The hooks run whatever pass the module chooses for itself: forcing a pass
+// here changes only this program's own copy of the translator.
+// Length/<pass>/<n> and Length/floor/<n> time prose of n characters from 1 to
+// 8191, for the chart of time per message against length
+// (bench/plot_lengths.cmake).
+//
 // vs_floor is each case's time over its floor's, from the fastest of many
-// alternating batches of the two.
+// alternating batches of the two; best_ns is the case's time per call in its
+// fastest batch.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +31,6 @@
 
 #include "host_interface.h"
 #include "module_loader.h"
-#include "reference_substitution.h"
 #include "translator.h"
 
 namespace {
@@ -72,12 +79,20 @@ std::string Utf8(std::size_t length) {
   return text;
 }
 
-const std::map<std::string, std::string>& Loads() {
-  static const std::map<std::string, std::string> loads = {
-      {"Prose8191", Prose(8191)},
-      {"Chat8191", Chat(8191)},
-      {"Short40", Prose(40)},
-      {"Utf8_8191", Utf8(8191)},
+// A message and where it lies: `offset` bytes past a 64-byte boundary. The
+// fast passes read in 64-byte chunks from the first boundary on, so where a
+// short message lies decides how many chunks it takes; heap addresses would
+// make that differ from run to run. 16 is where a malloc'd buffer often is.
+struct Load {
+  std::string text;
+  std::size_t offset = 16;
+};
+
+const std::map<std::string, Load>& Loads() {
+  static const std::map<std::string, Load> loads = {
+      {"Prose8191", {Prose(8191)}}, {"Chat8191", {Chat(8191)}},
+      {"Short40", {Prose(40)}},     {"Short40_Straddling", {Prose(40), 48}},  // over a 64-byte boundary
+      {"Utf8_8191", {Utf8(8191)}},
   };
   return loads;
 }
@@ -126,18 +141,24 @@ double TimeBatch(Body& body) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / Calls;
 }
 
-// The case's cost over its floor's. The two are timed in alternating batches
-// and the fastest batch of each is kept, so that a noisy machine (other
-// tenants, clock changes) slows both alike or neither.
+// The case's cost over its floor's, and the case's fastest time per call.
+// The two are timed in alternating batches and the fastest batch of each is
+// kept, so that a noisy machine (other tenants, clock changes) slows both
+// alike or neither.
+struct Fastest {
+  double case_ns;
+  double ratio_to_floor;
+};
+
 template <typename Case, typename Floor>
-double RatioToFloor(Case& run_case, Floor& run_floor) {
+Fastest FastestBatches(Case& run_case, Floor& run_floor) {
   double best_case = 1e300;
   double best_floor = 1e300;
   for (int round = 0; round < 300; ++round) {
     best_floor = std::min(best_floor, TimeBatch(run_floor));
     best_case = std::min(best_case, TimeBatch(run_case));
   }
-  return best_case / best_floor;
+  return {best_case, best_case / best_floor};
 }
 
 // What any in-place rewrite of `message` costs: find its end, copy it into a
@@ -153,75 +174,67 @@ struct CopyFloor {
   }
 };
 
-// A message buffer with room to grow, holding the load's text.
+// A message buffer with room to grow, holding a copy of the load's text at
+// its offset.
 struct Message {
-  explicit Message(const std::string& load) : text(Loads().at(load)), buffer(text.size() + 1 + ZORVEK_RECEIVE_GROWTH) {
+  explicit Message(const Load& load)
+      : text(load.text), storage(64 + load.offset + text.size() + 1 + ZORVEK_RECEIVE_GROWTH) {
+    const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+    start = storage.data() + ((64 - address % 64) % 64 + load.offset);
     Reset();
   }
-  void Reset() { std::memcpy(buffer.data(), text.c_str(), text.size() + 1); }
-  char* data() { return buffer.data(); }
+  void Reset() { std::memcpy(start, text.c_str(), text.size() + 1); }
+  char* data() { return start; }
 
   const std::string& text;
-  std::vector<char> buffer;
+  std::vector<char> storage;
+  char* start = nullptr;
 };
 
 template <typename Case, typename Floor>
-void Measure(benchmark::State& state, const std::string& load, Case run_case, Floor run_floor) {
+void Measure(benchmark::State& state, const std::string& text, Case run_case, Floor run_floor) {
   for (auto _ : state) {
     run_case();
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Loads().at(load).size()));
-  state.counters["vs_floor"] = RatioToFloor(run_case, run_floor);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  const Fastest fastest = FastestBatches(run_case, run_floor);
+  state.counters["vs_floor"] = fastest.ratio_to_floor;
+  state.counters["best_ns"] = fastest.case_ns;
 }
 
-void Floor(benchmark::State& state, const std::string& load) {
+void Floor(benchmark::State& state, const Load& load) {
   Message message(load);
   const CopyFloor floor{message.data()};
-  Measure(state, load, floor, floor);
+  Measure(state, load.text, floor, floor);
 }
 
-void Reference(benchmark::State& state, const std::string& load) {
+// TranslateToZorvek with `pass` forced for the while.
+void ToZorvek(benchmark::State& state, const Load& load, zorvek::TranslationPass pass) {
   Message message(load);
-  static zorvek::ResultArea area;
+  zorvek::UseTranslationPass(pass);
   Measure(
-      state, load,
-      [&] {
-        zorvek::SubstituteReference(message.data(), zorvek::ToZorvekTable, area.data(), zorvek::MaxTranslatedChars);
-      },
+      state, load.text, [&] { benchmark::DoNotOptimize(zorvek::TranslateToZorvek(message.data())); },
       CopyFloor{message.data()});
+  zorvek::UseTranslationPass(zorvek::TranslationPass::Fastest);
 }
 
-void ToZorvek(benchmark::State& state, const std::string& load) {
-  Message message(load);
-  Measure(
-      state, load, [&] { benchmark::DoNotOptimize(zorvek::TranslateToZorvek(message.data())); },
-      CopyFloor{message.data()});
-}
-
-void ToEnglish(benchmark::State& state, const std::string& load) {
-  Message message(load);
-  Measure(
-      state, load, [&] { benchmark::DoNotOptimize(zorvek::TranslateToEnglish(message.data())); },
-      CopyFloor{message.data()});
-}
-
-void SendHook(benchmark::State& state, const std::string& load) {
+void SendHook(benchmark::State& state, const Load& load) {
   Message message(load);
   const auto send = LoadedModule().loaded->Entry().OnSendIM;
   // Each call translates the previous result again: the same shape of text.
   Measure(
-      state, load, [&] { send("friend", message.data()); }, CopyFloor{message.data()});
+      state, load.text, [&] { send("friend", message.data()); }, CopyFloor{message.data()});
 }
 
 // A received message grows, so each call starts from a fresh copy of it; the
 // floor makes the same copy.
-void ReceiveHook(benchmark::State& state, const std::string& load) {
+void ReceiveHook(benchmark::State& state, const Load& load) {
   Message message(load);
   const auto receive = LoadedModule().loaded->Entry().OnReceiveIM;
   const CopyFloor copy{message.data()};
   Measure(
-      state, load,
+      state, load.text,
       [&] {
         message.Reset();
         receive("friend", message.data());
@@ -232,15 +245,50 @@ void ReceiveHook(benchmark::State& state, const std::string& load) {
       });
 }
 
+// The passes this build can run on this processor, the plain one first.
+std::vector<zorvek::TranslationPass> AvailablePasses() {
+  std::vector<zorvek::TranslationPass> passes;
+  for (const zorvek::TranslationPass pass : {zorvek::TranslationPass::Plain, zorvek::TranslationPass::Ssse3,
+                                             zorvek::TranslationPass::Avx2, zorvek::TranslationPass::Neon}) {
+    if (zorvek::TranslationPassAvailable(pass)) {
+      passes.push_back(pass);
+    }
+  }
+  return passes;
+}
+
+// Prose of each length on the chart, about four points per doubling, at
+// the usual offset.
+const std::vector<Load>& LengthLoads() {
+  static const std::vector<Load> loads = [] {
+    std::vector<Load> texts;
+    for (const std::size_t length : {1,   2,   3,   4,   6,   8,   12,   16,   24,   32,   40,   48,   64,  96,
+                                     128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072, 4096, 6144, 8191}) {
+      texts.push_back({Prose(length)});
+    }
+    return texts;
+  }();
+  return loads;
+}
+
 int RegisterAll() {
-  for (const auto& [name, text] : Loads()) {
-    const std::string load = name;
-    benchmark::RegisterBenchmark(("Floor/" + load).c_str(), Floor, load);
-    benchmark::RegisterBenchmark(("Reference/" + load).c_str(), Reference, load);
-    benchmark::RegisterBenchmark(("ToZorvek/" + load).c_str(), ToZorvek, load);
-    benchmark::RegisterBenchmark(("ToEnglish/" + load).c_str(), ToEnglish, load);
-    benchmark::RegisterBenchmark(("SendHook/" + load).c_str(), SendHook, load);
-    benchmark::RegisterBenchmark(("ReceiveHook/" + load).c_str(), ReceiveHook, load);
+  const std::vector<zorvek::TranslationPass> passes = AvailablePasses();
+  for (const auto& [name, load] : Loads()) {
+    benchmark::RegisterBenchmark(("Floor/" + name).c_str(), Floor, load);
+    for (const zorvek::TranslationPass pass : passes) {
+      const std::string pass_name = std::string("ToZorvek/") + zorvek::TranslationPassName(pass) + "/" + name;
+      benchmark::RegisterBenchmark(pass_name.c_str(), ToZorvek, load, pass);
+    }
+    benchmark::RegisterBenchmark(("SendHook/" + name).c_str(), SendHook, load);
+    benchmark::RegisterBenchmark(("ReceiveHook/" + name).c_str(), ReceiveHook, load);
+  }
+  for (const Load& load : LengthLoads()) {
+    const std::string length = std::to_string(load.text.size());
+    benchmark::RegisterBenchmark(("Length/floor/" + length).c_str(), Floor, load);
+    for (const zorvek::TranslationPass pass : passes) {
+      const std::string name = std::string("Length/") + zorvek::TranslationPassName(pass) + "/" + length;
+      benchmark::RegisterBenchmark(name.c_str(), ToZorvek, load, pass);
+    }
   }
   return 0;
 }

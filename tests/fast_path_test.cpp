@@ -1,5 +1,6 @@
-// The AVX2 pass against the plain one: the same bytes for every input, and
-// no read or write outside what the contract allows.
+// The fast pass (AVX2 on x86, NEON on AArch64) against the plain one: the
+// same bytes for every input, and no read or write outside what the contract
+// allows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "avx2_substitution.h"
+#include "neon_substitution.h"
 #include "random_markup.h"
 #include "reference_substitution.h"
 #include "translator.h"
@@ -24,11 +26,19 @@ namespace zorvek {
 namespace {
 
 #if defined(ZORVEK_HAVE_AVX2_PATH)
+bool FastPassRunsHere() { return CpuHasAvx2(); }
+const auto SubstituteFast = SubstituteAvx2;
+#elif defined(ZORVEK_HAVE_NEON_PATH)
+bool FastPassRunsHere() { return true; }
+const auto SubstituteFast = SubstituteNeon;
+#endif
+
+#if defined(ZORVEK_HAVE_AVX2_PATH) || defined(ZORVEK_HAVE_NEON_PATH)
 
 class FastPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!CpuHasAvx2()) {
+    if (!FastPassRunsHere()) {
       GTEST_SKIP() << "this processor has no AVX2";
     }
   }
@@ -43,7 +53,7 @@ class FastPath : public ::testing::Test {
     const std::size_t expected_length = SubstituteReference(text, table, expected.data(), max_chars);
     std::vector<char> copy(expected_length + 1 + 64, Guard);
     for (char* copy_to : {static_cast<char*>(nullptr), copy.data()}) {
-      const std::size_t actual_length = SubstituteAvx2(text, table, actual.data(), max_chars, copy_to);
+      const std::size_t actual_length = SubstituteFast(text, table, actual.data(), max_chars, copy_to);
       ASSERT_EQ(actual_length, expected_length);
       ASSERT_EQ(std::memcmp(actual.data(), expected.data(), expected_length + 1), 0)
           << "input: " << ::testing::PrintToString(std::string(text).substr(0, 200));
@@ -63,7 +73,7 @@ class FastPath : public ::testing::Test {
     std::vector<char> expected(max_chars + 1);
     const std::size_t expected_length = SubstituteReference(text, table, expected.data(), max_chars);
     std::vector<char> result(max_chars + 1);
-    ASSERT_EQ(SubstituteAvx2(text, table, result.data(), max_chars, text), expected_length);
+    ASSERT_EQ(SubstituteFast(text, table, result.data(), max_chars, text), expected_length);
     ASSERT_EQ(std::memcmp(text, expected.data(), expected_length + 1), 0);
     ASSERT_EQ(std::memcmp(result.data(), expected.data(), expected_length + 1), 0);
     ASSERT_EQ(std::string(text + expected_length + 1, original.size() - expected_length - 1),
@@ -200,7 +210,7 @@ TEST_F(FastPath, NeverReadsIntoTheNeighbouringPage) {
   ExpectSame(readable + page - 100, 100, ToZorvekTable);
 }
 
-#endif  // ZORVEK_HAVE_AVX2_PATH
+#endif  // a fast pass
 
 }  // namespace
 }  // namespace zorvek

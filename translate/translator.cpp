@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "avx2_substitution.h"
+#include "neon_substitution.h"
 #include "reference_substitution.h"
 
 namespace zorvek {
@@ -31,6 +32,9 @@ using Substitution = std::size_t (*)(const char*, const LetterTable&, char*, std
 Substitution ChosenSubstitution = nullptr;
 
 Substitution ChooseSubstitution() {
+#if defined(ZORVEK_HAVE_NEON_PATH)
+  return SubstituteNeon;  // every AArch64 processor has NEON
+#endif
 #if defined(ZORVEK_HAVE_AVX2_PATH)
   if (CpuHasAvx2()) {
     return SubstituteAvx2;
@@ -59,8 +63,13 @@ Substitution SubstitutionFor(TranslationPass pass) {
 #else
       return nullptr;
 #endif
-    case TranslationPass::Ssse3:
     case TranslationPass::Neon:
+#if defined(ZORVEK_HAVE_NEON_PATH)
+      return SubstituteNeon;
+#else
+      return nullptr;
+#endif
+    case TranslationPass::Ssse3:
       return nullptr;
   }
   return nullptr;
