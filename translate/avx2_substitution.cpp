@@ -6,19 +6,15 @@
 
 #include <cstdint>
 
+#include "chunked_pass.h"
+
 // Helpers are forced inline: called across a target boundary they would pass
-// vectors in memory, which costs more than the work they do. They are as
-// unchecked by AddressSanitizer as the pass they are part of, and keep
-// nothing in memory: GCC keeps a forced-inline helper's scope marks for its
-// locals, and the unchecked pass has no frame epilogue to clear them.
-#define ZORVEK_UNCHECKED_INLINE __attribute__((always_inline, no_sanitize("address"))) inline
-#define ZORVEK_AVX2_INLINE __attribute__((target("avx2"), always_inline, no_sanitize("address"))) inline
+// vectors in memory, which costs more than the work they do.
+#define ZORVEK_AVX2_INLINE __attribute__((target("avx2"))) ZORVEK_UNCHECKED_INLINE
 
 namespace zorvek {
 
 namespace {
-
-constexpr std::size_t BlockSize = 32;
 
 struct LetterDeltas {
   __m256i low;   // for the bytes 0x40..0x4F and 0x60..0x6F, in both 128-bit lanes
@@ -78,21 +74,6 @@ ZORVEK_AVX2_INLINE __m256i ExpandBits(std::uint32_t mask) {
   const __m256i spread = _mm256_and_si256(_mm256_shuffle_epi8(replicated, byte_of_bit), bit_in_byte);
   return _mm256_cmpeq_epi8(spread, bit_in_byte);
 }
-
-// Which bytes lie inside a tag, given the '<' and '>' bits of 64 bytes and
-// whether a tag is open before them. A byte is inside when the last '<' or
-// '>' at or before it is a '<'. Adding the '<' bits to the runs between '>'
-// bits fills each run from its first '<' up to and including the '>' that
-// ends it; a carry out of the top bit means a tag is still open after them.
-ZORVEK_UNCHECKED_INLINE std::uint64_t TagBytes(std::uint64_t opens, std::uint64_t closes, bool& open_at_end) {
-  const std::uint64_t between_closes = ~closes;
-  const std::uint64_t starts = opens | std::uint64_t{open_at_end};
-  std::uint64_t sum = 0;
-  open_at_end = __builtin_add_overflow(between_closes, starts, &sum);
-  return (sum ^ between_closes) | starts;
-}
-
-constexpr std::size_t ChunkSize = 2 * BlockSize;
 
 struct Chunk {
   __m256i first;
@@ -157,14 +138,6 @@ ZORVEK_AVX2_INLINE void StoreFirstBytes(char* out, __m256i first, __m256i second
   }
 }
 
-// Where a pass writes: the result area, which may take whole 64-byte stores
-// up to its end, and optionally a copy, which gets exactly the bytes counted.
-struct Outputs {
-  char* result;
-  std::size_t capacity;
-  char* copy;
-};
-
 // Translates a chunk with tag edges or an end in it. Its bytes that count
 // number at most `to_boundary` and at most `room`. Returns how many it wrote
 // at `written`, and sets `last` when the text or the cap ends within them and
@@ -214,29 +187,6 @@ ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, std::size_t
   return count;
 }
 
-// The bytes before the first 64-byte boundary of a text whose first 64 bytes
-// would reach into the next page, one at a time; the same result as
-// TranslateDetailed would give.
-inline std::size_t TranslateHead(const char* text, const LetterTable& table, std::size_t to_boundary, std::size_t room,
-                                 const Outputs& outputs, bool& open_at_end, bool& last) {
-  const std::size_t limit = to_boundary < room ? to_boundary : room;
-  std::size_t count = 0;
-  bool inside_tag = false;
-  while (count < limit && text[count] != '\0') {
-    const auto byte = static_cast<unsigned char>(text[count]);
-    const char image = static_cast<char>(inside_tag || byte == '<' ? byte : table[byte]);
-    inside_tag = inside_tag ? byte != '>' : byte == '<';
-    outputs.result[count] = image;
-    if (outputs.copy != nullptr) {
-      outputs.copy[count] = image;
-    }
-    ++count;
-  }
-  open_at_end = inside_tag;
-  last = count < to_boundary || count == room;
-  return count;
-}
-
 }  // namespace
 
 bool CpuHasAvx2() {
@@ -259,7 +209,6 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
                                                                                    const LetterTable& table,
                                                                                    char* result, std::size_t max_chars,
                                                                                    char* copy) {
-  constexpr std::uintptr_t PageSize = 4096;
   const LetterDeltas deltas = MakeLetterDeltas(table);
   const Outputs outputs{result, max_chars + 1, copy};
   std::size_t written = 0;
@@ -269,9 +218,8 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
 
   // The first chunk, up to the first 64-byte boundary in the text.
   {
-    const auto address = reinterpret_cast<std::uintptr_t>(text);
-    const std::size_t to_boundary = ChunkSize - (address & (ChunkSize - 1));
-    if ((address & (PageSize - 1)) <= PageSize - ChunkSize) {
+    const std::size_t to_boundary = BytesToChunkBoundary(text);
+    if (FirstChunkWithinPage(text)) {
       written = TranslateDetailed(LoadChunk(text), to_boundary, max_chars, outputs, 0, open_at_end, last, had_brackets,
                                   deltas);
     } else {
