@@ -14,6 +14,11 @@
 
 namespace zorvek {
 
+bool CpuHasSsse3() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3");
+}
+
 namespace {
 
 struct LetterDeltas {
@@ -54,22 +59,9 @@ ZORVEK_SSSE3_INLINE __m128i TranslateOutside(__m128i block, __m128i inside_tag, 
   return _mm_add_epi8(block, _mm_andnot_si128(inside_tag, Deltas(block, deltas)));
 }
 
-// '<' and '>' bytes: 0x3C and 0x3E are the same once bit 1 is set.
-ZORVEK_SSSE3_INLINE __m128i BracketBytes(__m128i block) {
-  return _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E));
-}
+ZORVEK_SSSE3_INLINE __m128i BytesEqual(__m128i block, char byte) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(byte)); }
 
 ZORVEK_SSSE3_INLINE __m128i TerminatorBytes(__m128i block) { return _mm_cmpeq_epi8(block, _mm_setzero_si128()); }
-
-// One bit per byte of `mask` spread into a byte mask: byte k is 0xFF when bit
-// k is set.
-ZORVEK_SSSE3_INLINE __m128i ExpandBits(std::uint32_t mask) {
-  const __m128i replicated = _mm_set1_epi16(static_cast<short>(mask));
-  const __m128i byte_of_bit = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
-  const __m128i bit_in_byte = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
-  const __m128i spread = _mm_and_si128(_mm_shuffle_epi8(replicated, byte_of_bit), bit_in_byte);
-  return _mm_cmpeq_epi8(spread, bit_in_byte);
-}
 
 struct Chunk {
   __m128i a;
@@ -77,6 +69,22 @@ struct Chunk {
   __m128i c;
   __m128i d;
 };
+
+// Bytes 2k and 2k + 1 of `replicated` spread one bit per byte: byte i of
+// the result is 0xFF when bit i of those two bytes is set.
+ZORVEK_SSSE3_INLINE __m128i ExpandBytePair(__m128i replicated, int k) {
+  const __m128i bit_in_byte = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+  const __m128i byte_of_bit = _mm_set_epi64x(0x0101010101010101LL * (2 * k + 1), 0x0101010101010101LL * (2 * k));
+  return _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(replicated, byte_of_bit), bit_in_byte), bit_in_byte);
+}
+
+// One bit per byte of `mask` spread into a byte mask over 64 bytes: byte k
+// is 0xFF when bit k is set.
+ZORVEK_SSSE3_INLINE Chunk ExpandBits(std::uint64_t mask) {
+  const __m128i replicated = _mm_set1_epi64x(static_cast<long long>(mask));
+  return {ExpandBytePair(replicated, 0), ExpandBytePair(replicated, 1), ExpandBytePair(replicated, 2),
+          ExpandBytePair(replicated, 3)};
+}
 
 // One bit per byte of the chunk, from the top bit of each byte of the four
 // blocks.
@@ -92,6 +100,11 @@ ZORVEK_SSSE3_INLINE Chunk LoadChunk(const void* at) {
   const auto* blocks = static_cast<const __m128i*>(at);
   return {_mm_loadu_si128(blocks), _mm_loadu_si128(blocks + 1), _mm_loadu_si128(blocks + 2),
           _mm_loadu_si128(blocks + 3)};
+}
+
+ZORVEK_SSSE3_INLINE bool HasTerminator(const Chunk& chunk) {
+  const __m128i lowest = _mm_min_epu8(_mm_min_epu8(chunk.a, chunk.b), _mm_min_epu8(chunk.c, chunk.d));
+  return _mm_movemask_epi8(TerminatorBytes(lowest)) != 0;
 }
 
 // Whether the chunk holds no '<', '>' or terminator: each byte, and each
@@ -157,22 +170,28 @@ ZORVEK_SSSE3_INLINE void StoreFirstBytes(char* out, const Chunk& chunk, std::siz
 // Translates a chunk with tag edges or an end in it. Its bytes that count
 // number at most `to_boundary` and at most `room`. Returns how many it wrote
 // at `written`, and sets `last` when the text or the cap ends within them and
-// `had_brackets` when it held a '<' or '>'.
+// `had_brackets` when it held a '<' or '>'. In the middle of the text, where
+// the cap is more than a chunk away and the chunk is whole, the checks for
+// the cap and for the end of the result area drop out.
+template <bool InTheMiddle>
 ZORVEK_SSSE3_INLINE std::size_t TranslateDetailed(const Chunk& chunk, std::size_t to_boundary, std::size_t room,
                                                   const Outputs& outputs, std::size_t written, bool& open_at_end,
                                                   bool& last, bool& had_brackets, const LetterDeltas& deltas) {
   const std::uint64_t counted = to_boundary == ChunkSize ? ~std::uint64_t{0} : (std::uint64_t{1} << to_boundary) - 1;
-  const std::uint64_t terminators =
-      ByteMask(TerminatorBytes(chunk.a), TerminatorBytes(chunk.b), TerminatorBytes(chunk.c), TerminatorBytes(chunk.d)) &
+  // In the middle of a text a terminator is rare: one test of the whole
+  // chunk tells whether to look for it.
+  const std::uint64_t terminators = InTheMiddle && !HasTerminator(chunk)
+                                        ? 0
+                                        : ByteMask(TerminatorBytes(chunk.a), TerminatorBytes(chunk.b),
+                                                   TerminatorBytes(chunk.c), TerminatorBytes(chunk.d)) &
+                                              counted;
+  const std::uint64_t opens =
+      ByteMask(BytesEqual(chunk.a, '<'), BytesEqual(chunk.b, '<'), BytesEqual(chunk.c, '<'), BytesEqual(chunk.d, '<')) &
       counted;
-  const std::uint64_t brackets =
-      ByteMask(BracketBytes(chunk.a), BracketBytes(chunk.b), BracketBytes(chunk.c), BracketBytes(chunk.d)) & counted;
-  // Bit 1 tells '>' from '<'; shifting moves it to the top of each byte.
-  const std::uint64_t bit_one = ByteMask(_mm_slli_epi16(chunk.a, 6), _mm_slli_epi16(chunk.b, 6),
-                                         _mm_slli_epi16(chunk.c, 6), _mm_slli_epi16(chunk.d, 6));
-  const std::uint64_t closes = brackets & bit_one;
-  const std::uint64_t opens = brackets & ~bit_one;
-  had_brackets = brackets != 0;
+  const std::uint64_t closes =
+      ByteMask(BytesEqual(chunk.a, '>'), BytesEqual(chunk.b, '>'), BytesEqual(chunk.c, '>'), BytesEqual(chunk.d, '>')) &
+      counted;
+  had_brackets = (opens | closes) != 0;
 
   std::size_t count = to_boundary;
   last = false;
@@ -180,23 +199,19 @@ ZORVEK_SSSE3_INLINE std::size_t TranslateDetailed(const Chunk& chunk, std::size_
     count = static_cast<std::size_t>(__builtin_ctzll(terminators));
     last = true;
   }
-  if (count >= room) {
+  if (!InTheMiddle && count >= room) {
     count = room;
     last = true;
   }
 
-  const std::uint64_t inside = TagBytes(opens, closes, open_at_end);
-  const Chunk translated{
-      TranslateOutside(chunk.a, ExpandBits(static_cast<std::uint32_t>(inside & 0xFFFF)), deltas),
-      TranslateOutside(chunk.b, ExpandBits(static_cast<std::uint32_t>(inside >> 16 & 0xFFFF)), deltas),
-      TranslateOutside(chunk.c, ExpandBits(static_cast<std::uint32_t>(inside >> 32 & 0xFFFF)), deltas),
-      TranslateOutside(chunk.d, ExpandBits(static_cast<std::uint32_t>(inside >> 48)), deltas),
-  };
+  const Chunk inside = ExpandBits(TagBytes(opens, closes, open_at_end));
+  const Chunk translated{TranslateOutside(chunk.a, inside.a, deltas), TranslateOutside(chunk.b, inside.b, deltas),
+                         TranslateOutside(chunk.c, inside.c, deltas), TranslateOutside(chunk.d, inside.d, deltas)};
 
   // Whole stores into the result area may run past `count`: those bytes are
   // overwritten by the next chunk or follow the terminator. The copy takes
   // whole stores only when all 64 bytes count.
-  if (written + ChunkSize <= outputs.capacity) {
+  if (InTheMiddle || written + ChunkSize <= outputs.capacity) {
     StoreChunk(outputs.result + written, translated);
   } else {
     StoreFirstBytes(outputs.result + written, translated, count);
@@ -211,13 +226,6 @@ ZORVEK_SSSE3_INLINE std::size_t TranslateDetailed(const Chunk& chunk, std::size_
   return count;
 }
 
-}  // namespace
-
-bool CpuHasSsse3() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3");
-}
-
 // The AVX2 pass's walk, 16 bytes to a register: the first chunk from the
 // text's own address when its 64 bytes lie within one page, else byte by
 // byte up to the first 64-byte boundary; every later chunk aligned. Reads may
@@ -227,10 +235,14 @@ bool CpuHasSsse3() {
 //
 // A chunk is read whole before any of it is written, and a copy gets exactly
 // the bytes already read, so the copy may be the text itself.
-__attribute__((target("ssse3"), no_sanitize("address"))) std::size_t SubstituteSsse3(
-    const char* text, const LetterTable& table, char* result, std::size_t max_chars, char* copy) {
+//
+// The walk is made twice over, with a copy and without, so that neither
+// tests for the copy chunk by chunk.
+template <bool WithCopy>
+ZORVEK_SSSE3_INLINE std::size_t Walk(const char* text, const LetterTable& table, char* result, std::size_t max_chars,
+                                     char* copy) {
   const LetterDeltas deltas = MakeLetterDeltas(table);
-  const Outputs outputs{result, max_chars + 1, copy};
+  const Outputs outputs{result, max_chars + 1, WithCopy ? copy : nullptr};
   std::size_t written = 0;
   bool open_at_end = false;
   bool last = false;
@@ -240,8 +252,8 @@ __attribute__((target("ssse3"), no_sanitize("address"))) std::size_t SubstituteS
   {
     const std::size_t to_boundary = BytesToChunkBoundary(text);
     if (FirstChunkWithinPage(text)) {
-      written = TranslateDetailed(LoadChunk(text), to_boundary, max_chars, outputs, 0, open_at_end, last, had_brackets,
-                                  deltas);
+      written = TranslateDetailed<false>(LoadChunk(text), to_boundary, max_chars, outputs, 0, open_at_end, last,
+                                         had_brackets, deltas);
     } else {
       written = TranslateHead(text, table, to_boundary, max_chars, outputs, open_at_end, last);
     }
@@ -252,20 +264,20 @@ __attribute__((target("ssse3"), no_sanitize("address"))) std::size_t SubstituteS
   while (!last && written + ChunkSize < max_chars) {
     const Chunk chunk = LoadChunk(text + written);
     if (had_brackets || !IsPlain(chunk)) {
-      written += TranslateDetailed(chunk, ChunkSize, max_chars - written, outputs, written, open_at_end, last,
-                                   had_brackets, deltas);
+      written += TranslateDetailed<true>(chunk, ChunkSize, max_chars - written, outputs, written, open_at_end, last,
+                                         had_brackets, deltas);
       continue;
     }
     if (open_at_end) {
       StoreChunk(result + written, chunk);
-      if (copy != nullptr) {
+      if (WithCopy) {
         StoreChunk(copy + written, chunk);
       }
     } else {
       const Chunk translated{TranslateAll(chunk.a, deltas), TranslateAll(chunk.b, deltas),
                              TranslateAll(chunk.c, deltas), TranslateAll(chunk.d, deltas)};
       StoreChunk(result + written, translated);
-      if (copy != nullptr) {
+      if (WithCopy) {
         StoreChunk(copy + written, translated);
       }
     }
@@ -274,14 +286,22 @@ __attribute__((target("ssse3"), no_sanitize("address"))) std::size_t SubstituteS
 
   // The chunks that reach the cap.
   while (!last) {
-    written += TranslateDetailed(LoadChunk(text + written), ChunkSize, max_chars - written, outputs, written,
-                                 open_at_end, last, had_brackets, deltas);
+    written += TranslateDetailed<false>(LoadChunk(text + written), ChunkSize, max_chars - written, outputs, written,
+                                        open_at_end, last, had_brackets, deltas);
   }
   result[written] = '\0';
-  if (copy != nullptr) {
+  if (WithCopy) {
     copy[written] = '\0';
   }
   return written;
+}
+
+}  // namespace
+
+__attribute__((target("ssse3"), no_sanitize("address"))) std::size_t SubstituteSsse3(
+    const char* text, const LetterTable& table, char* result, std::size_t max_chars, char* copy) {
+  return copy != nullptr ? Walk<true>(text, table, result, max_chars, copy)
+                         : Walk<false>(text, table, result, max_chars, nullptr);
 }
 
 }  // namespace zorvek
