@@ -23,32 +23,34 @@ namespace {
 
 struct LetterDeltas {
   __m128i low;   // for the bytes 0x40..0x4F, and 0x60..0x6F with bit 5 cleared
-  __m128i high;  // for the bytes 0x50..0x5F, and 0x70..0x7F likewise
+  __m128i high;  // for 0x50..0x5F and 0x70..0x7F likewise, less the `low` delta at the same place
 };
 
 // What to add to each byte of 0x40..0x5F to get its substitute (0 for the six
-// non-letters there). The table treats both cases alike, so the same deltas
-// serve 0x60..0x7F.
+// non-letters there), in two rows of 16. The table treats both cases alike, so
+// the same deltas serve 0x60..0x7F.
 ZORVEK_SSSE3_INLINE LetterDeltas MakeLetterDeltas(const LetterTable& table) {
   const __m128i low_bytes =
       _mm_setr_epi8(0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F);
   const __m128i high_bytes = _mm_add_epi8(low_bytes, _mm_set1_epi8(0x10));
   const auto* rows = reinterpret_cast<const __m128i*>(table.data() + 0x40);
-  return {_mm_sub_epi8(_mm_loadu_si128(rows), low_bytes), _mm_sub_epi8(_mm_loadu_si128(rows + 1), high_bytes)};
+  const __m128i low = _mm_sub_epi8(_mm_loadu_si128(rows), low_bytes);
+  const __m128i high = _mm_sub_epi8(_mm_loadu_si128(rows + 1), high_bytes);
+  return {low, _mm_sub_epi8(high, low)};
 }
 
 // The delta for every byte of `block`, 0 for non-letters. With bit 5 cleared
-// both cases of a letter meet in 0x40..0x5F, and no other byte does that is
-// not in the table's rows. Subtracting 0x50 with signed saturation keeps
-// 0x50..0x5F as 0x00..0x0F and sends every other byte to 0x80 or above,
-// which the byte shuffle turns into 0; for 0x40..0x4F, subtracting 0x40 and
-// then adding 0x70 with unsigned saturation gives 0x70..0x7F and 0x80 or
-// above for every other byte.
+// both cases of a letter meet in 0x40..0x5F, and no byte lands there that is
+// not in the table's rows. Subtracting 0x40 with signed saturation keeps
+// 0x40..0x5F as 0x00..0x1F and sends every other byte to 0x80 or above, which
+// the byte shuffle turns into 0; the shuffle reads only the low four bits, so
+// 0x50..0x5F get the `low` delta too, which the `high` row, looked up the
+// same way from 0x50 on, makes up for.
 ZORVEK_SSSE3_INLINE __m128i Deltas(__m128i block, const LetterDeltas& deltas) {
   const __m128i folded = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xDF)));
+  const __m128i low_index = _mm_subs_epi8(folded, _mm_set1_epi8(0x40));
   const __m128i high_index = _mm_subs_epi8(folded, _mm_set1_epi8(0x50));
-  const __m128i low_index = _mm_adds_epu8(_mm_subs_epi8(folded, _mm_set1_epi8(0x40)), _mm_set1_epi8(0x70));
-  return _mm_or_si128(_mm_shuffle_epi8(deltas.low, low_index), _mm_shuffle_epi8(deltas.high, high_index));
+  return _mm_add_epi8(_mm_shuffle_epi8(deltas.low, low_index), _mm_shuffle_epi8(deltas.high, high_index));
 }
 
 ZORVEK_SSSE3_INLINE __m128i TranslateAll(__m128i block, const LetterDeltas& deltas) {
