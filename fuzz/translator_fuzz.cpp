@@ -1,6 +1,7 @@
-// Any text through both directions: each result follows the translation
-// rules byte by byte, both passes agree, translating there and back gives the
-// text again, and the in-place form leaves the same bytes as a copy would.
+// Any text through both directions on every pass the processor can run: each
+// result follows the translation rules byte by byte, every pass agrees with
+// the plain one, translating there and back gives the text again, and the
+// in-place form leaves the same bytes as a copy would.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,24 +40,15 @@ void CheckRules(const std::string& input, const char* output, std::size_t length
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The text runs to the first zero byte, as a host would pass it.
-  const std::string input(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
-  // Exactly the text and its terminator, so any read past them is caught.
-  std::vector<char> text(input.begin(), input.end());
-  text.push_back('\0');
-
+// One pass, already forced, on `text`: the rules, agreement with the plain
+// pass, the round trip, and the in-place form.
+void CheckPass(const std::string& input, const std::vector<char>& text, const char* reference) {
   std::size_t length = 0;
   const std::string zorvek = zorvek::TranslateToZorvek(text.data(), length).data();
   CheckRules(input, zorvek.c_str(), length, zorvek::ToZorvekTable);
+  Check(zorvek == reference);
   const std::string english = zorvek::TranslateToEnglish(text.data(), length).data();
   CheckRules(input, english.c_str(), length, zorvek::ToEnglishTable);
-
-  std::vector<char> reference(zorvek::ResultAreaSize);
-  zorvek::SubstituteReference(text.data(), zorvek::ToZorvekTable, reference.data(), zorvek::MaxTranslatedChars);
-  Check(zorvek == reference.data());
 
   const std::string kept = input.substr(0, zorvek::MaxTranslatedChars);
   Check(zorvek::TranslateToEnglish(zorvek.c_str()).data() == kept);
@@ -68,5 +60,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zorvek::TranslateToZorvek(message.data(), length, message.data());
   Check(std::strcmp(message.data(), zorvek.c_str()) == 0);
   Check(std::memcmp(message.data() + length + 1, text.data() + length + 1, text.size() - length - 1) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The text runs to the first zero byte, as a host would pass it.
+  const std::string input(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  // Exactly the text and its terminator, so any read past them is caught.
+  std::vector<char> text(input.begin(), input.end());
+  text.push_back('\0');
+
+  std::vector<char> reference(zorvek::ResultAreaSize);
+  zorvek::SubstituteReference(text.data(), zorvek::ToZorvekTable, reference.data(), zorvek::MaxTranslatedChars);
+
+  // Every pass this processor can run, each forced in turn.
+  for (const zorvek::TranslationPass pass : zorvek::EveryTranslationPass) {
+    if (zorvek::UseTranslationPass(pass)) {
+      CheckPass(input, text, reference.data());
+    }
+  }
+  zorvek::UseTranslationPass(zorvek::TranslationPass::Fastest);
   return 0;
 }

@@ -1,6 +1,6 @@
-// The fast pass (AVX2 on x86, NEON on AArch64) against the plain one: the
-// same bytes for every input, and no read or write outside what the contract
-// allows.
+// Each fast pass this build has, on a processor that can run it, against the
+// plain one: the same bytes for every input, and no read or write outside
+// what the contract allows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "avx2_substitution.h"
-#include "neon_substitution.h"
 #include "random_markup.h"
 #include "reference_substitution.h"
+#include "substitution_routines.h"
 #include "translator.h"
 
 #if defined(_WIN32)
@@ -25,21 +24,12 @@
 namespace zorvek {
 namespace {
 
-#if defined(ZORVEK_HAVE_AVX2_PATH)
-bool FastPassRunsHere() { return CpuHasAvx2(); }
-const auto SubstituteFast = SubstituteAvx2;
-#elif defined(ZORVEK_HAVE_NEON_PATH)
-bool FastPassRunsHere() { return true; }
-const auto SubstituteFast = SubstituteNeon;
-#endif
-
-#if defined(ZORVEK_HAVE_AVX2_PATH) || defined(ZORVEK_HAVE_NEON_PATH)
-
-class FastPath : public ::testing::Test {
+class FastPath : public ::testing::TestWithParam<TranslationPass> {
  protected:
   void SetUp() override {
-    if (!FastPassRunsHere()) {
-      GTEST_SKIP() << "this processor has no AVX2";
+    substitute_ = SubstitutionFor(GetParam());
+    if (substitute_ == nullptr) {
+      GTEST_SKIP() << "this build or this processor has no " << TranslationPassName(GetParam()) << " pass";
     }
   }
 
@@ -47,13 +37,13 @@ class FastPath : public ::testing::Test {
   // the results up to and including the terminator, and the same result
   // written to a separate copy. The fast result and the copy have guard
   // bytes after their last allowed byte.
-  static void ExpectSame(const char* text, std::size_t max_chars, const LetterTable& table) {
+  void ExpectSame(const char* text, std::size_t max_chars, const LetterTable& table) const {
     std::vector<char> expected(max_chars + 1);
     std::vector<char> actual(max_chars + 1 + 64, Guard);
     const std::size_t expected_length = SubstituteReference(text, table, expected.data(), max_chars);
     std::vector<char> copy(expected_length + 1 + 64, Guard);
     for (char* copy_to : {static_cast<char*>(nullptr), copy.data()}) {
-      const std::size_t actual_length = SubstituteFast(text, table, actual.data(), max_chars, copy_to);
+      const std::size_t actual_length = substitute_(text, table, actual.data(), max_chars, copy_to);
       ASSERT_EQ(actual_length, expected_length);
       ASSERT_EQ(std::memcmp(actual.data(), expected.data(), expected_length + 1), 0)
           << "input: " << ::testing::PrintToString(std::string(text).substr(0, 200));
@@ -67,13 +57,13 @@ class FastPath : public ::testing::Test {
   // the plain pass's result and terminator, and every byte after that, up to
   // `after` bytes past the original terminator, is as it was (a copy from
   // the result area would leave them so too).
-  static void ExpectSameInPlace(char* text, std::size_t max_chars, const LetterTable& table, std::size_t after) {
+  void ExpectSameInPlace(char* text, std::size_t max_chars, const LetterTable& table, std::size_t after) const {
     const std::size_t length = std::strlen(text);
     const std::string original(text, length + 1 + after);
     std::vector<char> expected(max_chars + 1);
     const std::size_t expected_length = SubstituteReference(text, table, expected.data(), max_chars);
     std::vector<char> result(max_chars + 1);
-    ASSERT_EQ(SubstituteFast(text, table, result.data(), max_chars, text), expected_length);
+    ASSERT_EQ(substitute_(text, table, result.data(), max_chars, text), expected_length);
     ASSERT_EQ(std::memcmp(text, expected.data(), expected_length + 1), 0);
     ASSERT_EQ(std::memcmp(result.data(), expected.data(), expected_length + 1), 0);
     ASSERT_EQ(std::string(text + expected_length + 1, original.size() - expected_length - 1),
@@ -88,7 +78,26 @@ class FastPath : public ::testing::Test {
       ASSERT_EQ(buffer[i], Guard) << "wrote past the end, at " << i;
     }
   }
+
+  Substitution substitute_ = nullptr;
 };
+
+// Every pass but the plain one; those this build or processor lacks are
+// skipped.
+std::vector<TranslationPass> FastPasses() {
+  std::vector<TranslationPass> passes;
+  for (const TranslationPass pass : EveryTranslationPass) {
+    if (pass != TranslationPass::Plain) {
+      passes.push_back(pass);
+    }
+  }
+  return passes;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFastPass, FastPath, ::testing::ValuesIn(FastPasses()),
+                         [](const ::testing::TestParamInfo<TranslationPass>& info) {
+                           return std::string(TranslationPassName(info.param));
+                         });
 
 // How many random texts the differential test checks; ZORVEK_DIFFERENTIAL_TEXTS
 // sets another number (more for a soak, fewer under slow instrumentation).
@@ -97,7 +106,7 @@ std::size_t DifferentialTexts() {
   return configured != nullptr ? std::strtoul(configured, nullptr, 10) : 2'000'000;
 }
 
-TEST_F(FastPath, MatchesThePlainPassOnRandomTexts) {
+TEST_P(FastPath, MatchesThePlainPassOnRandomTexts) {
   std::mt19937 random(8191);
   // Texts at every offset from a 64-byte boundary, so the first block starts
   // anywhere within an aligned block.
@@ -123,7 +132,7 @@ TEST_F(FastPath, MatchesThePlainPassOnRandomTexts) {
   }
 }
 
-TEST_F(FastPath, MatchesThePlainPassAcrossBlockBoundaries) {
+TEST_P(FastPath, MatchesThePlainPassAcrossBlockBoundaries) {
   // A tag opening or closing at every position around 32-byte boundaries,
   // tags left open across many blocks, and every byte value.
   alignas(64) char buffer[256];
@@ -189,7 +198,7 @@ class GuardedPage {
 
 // Texts that end on the last byte before an unreadable page, or start on the
 // first byte after one: a read past either edge faults.
-TEST_F(FastPath, NeverReadsIntoTheNeighbouringPage) {
+TEST_P(FastPath, NeverReadsIntoTheNeighbouringPage) {
   const GuardedPage guarded;
   ASSERT_TRUE(guarded.ok());
   char* const readable = guarded.readable();
@@ -209,8 +218,6 @@ TEST_F(FastPath, NeverReadsIntoTheNeighbouringPage) {
   std::memset(readable, 'a', page);
   ExpectSame(readable + page - 100, 100, ToZorvekTable);
 }
-
-#endif  // a fast pass
 
 }  // namespace
 }  // namespace zorvek

@@ -2,12 +2,14 @@
 // cap and the result areas.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "random_markup.h"
+#include "substitution_routines.h"
 #include "translator.h"
 #include "zorvek_substitution.h"
 
@@ -17,17 +19,28 @@ namespace {
 std::string ToZorvek(const std::string& text) { return TranslateToZorvek(text.c_str()).data(); }
 std::string ToEnglish(const std::string& text) { return TranslateToEnglish(text.c_str()).data(); }
 
-// Each case runs on the fastest pass this processor allows and on the plain
-// one that other processors fall back to.
+// Each case runs on every pass this build and processor can run: the fastest,
+// chosen on first use, and each of the others forced, down to the plain one
+// that processors without a fast pass fall back to.
+std::vector<TranslationPass> AvailablePasses() {
+  std::vector<TranslationPass> passes = {TranslationPass::Fastest};
+  for (const TranslationPass pass : EveryTranslationPass) {
+    if (TranslationPassAvailable(pass)) {
+      passes.push_back(pass);
+    }
+  }
+  return passes;
+}
+
 class EachPass : public ::testing::TestWithParam<TranslationPass> {
  protected:
-  void SetUp() override { UseTranslationPass(GetParam()); }
+  void SetUp() override { ASSERT_TRUE(UseTranslationPass(GetParam())); }
   void TearDown() override { UseTranslationPass(TranslationPass::Fastest); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Passes, EachPass, ::testing::Values(TranslationPass::Fastest, TranslationPass::Plain),
+INSTANTIATE_TEST_SUITE_P(Passes, EachPass, ::testing::ValuesIn(AvailablePasses()),
                          [](const ::testing::TestParamInfo<TranslationPass>& info) {
-                           return info.param == TranslationPass::Plain ? "Plain" : "Fastest";
+                           return std::string(TranslationPassName(info.param));
                          });
 
 TEST_P(EachPass, AlphabetIsADerangementAppliedAlikeToBothCasesWithAnExactInverse) {
@@ -66,6 +79,24 @@ TEST_P(EachPass, AlphabetEveryByteValueOutsideTheLettersIsItsOwnImage) {
   }
 }
 
+// The pass that runs unless one is forced is the fastest the processor has.
+// Run under an emulated processor (see CMakeLists.txt), the suite is told
+// which pass that must be in ZORVEK_EXPECTED_FASTEST.
+TEST(PassChoice, DefaultIsTheFastestPassTheProcessorHas) {
+  const char* expected = std::getenv("ZORVEK_EXPECTED_FASTEST");
+  if (expected == nullptr) {
+    GTEST_SKIP() << "ZORVEK_EXPECTED_FASTEST names the pass this processor must get";
+  }
+  for (const TranslationPass pass : EveryTranslationPass) {
+    if (std::string(TranslationPassName(pass)) == expected) {
+      ASSERT_NE(SubstitutionFor(pass), nullptr) << expected << " cannot run here";
+      EXPECT_EQ(SubstitutionFor(TranslationPass::Fastest), SubstitutionFor(pass)) << expected;
+      return;
+    }
+  }
+  FAIL() << "no pass is called " << expected;
+}
+
 // The compile-time check that guards the alphabet, and the table builder,
 // run here at run time too.
 TEST(AlphabetCheck, AcceptsOnlyADerangementOfTheWholeAlphabet) {
@@ -95,10 +126,10 @@ struct TagCase {
 class TagRules : public ::testing::TestWithParam<TagCase> {};
 
 TEST_P(TagRules, TagsPassThroughAndLettersAroundThemChange) {
-  for (const TranslationPass pass : {TranslationPass::Fastest, TranslationPass::Plain}) {
+  for (const TranslationPass pass : AvailablePasses()) {
     UseTranslationPass(pass);
-    EXPECT_EQ(ToZorvek(GetParam().english), GetParam().zorvek);
-    EXPECT_EQ(ToEnglish(GetParam().zorvek), GetParam().english);
+    EXPECT_EQ(ToZorvek(GetParam().english), GetParam().zorvek) << TranslationPassName(pass);
+    EXPECT_EQ(ToEnglish(GetParam().zorvek), GetParam().english) << TranslationPassName(pass);
   }
   UseTranslationPass(TranslationPass::Fastest);
 }

@@ -6,19 +6,20 @@
 
 #include <cstdint>
 
+#include "chunked_pass.h"
+
 // Helpers are forced inline: called across a target boundary they would pass
-// vectors in memory, which costs more than the work they do. They are as
-// unchecked by AddressSanitizer as the pass they are part of, and keep
-// nothing in memory: GCC keeps a forced-inline helper's scope marks for its
-// locals, and the unchecked pass has no frame epilogue to clear them.
-#define ZORVEK_UNCHECKED_INLINE __attribute__((always_inline, no_sanitize("address"))) inline
-#define ZORVEK_AVX2_INLINE __attribute__((target("avx2"), always_inline, no_sanitize("address"))) inline
+// vectors in memory, which costs more than the work they do.
+#define ZORVEK_AVX2_INLINE __attribute__((target("avx2"))) ZORVEK_UNCHECKED_INLINE
 
 namespace zorvek {
 
-namespace {
+bool CpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
 
-constexpr std::size_t BlockSize = 32;
+namespace {
 
 struct LetterDeltas {
   __m256i low;   // for the bytes 0x40..0x4F and 0x60..0x6F, in both 128-bit lanes
@@ -56,9 +57,8 @@ ZORVEK_AVX2_INLINE __m256i TranslateOutside(__m256i block, __m256i inside_tag, c
   return _mm256_add_epi8(block, _mm256_andnot_si256(inside_tag, Deltas(block, deltas)));
 }
 
-// '<' and '>' bytes: 0x3C and 0x3E are the same once bit 1 is set.
-ZORVEK_AVX2_INLINE __m256i BracketBytes(__m256i block) {
-  return _mm256_cmpeq_epi8(_mm256_or_si256(block, _mm256_set1_epi8(0x02)), _mm256_set1_epi8(0x3E));
+ZORVEK_AVX2_INLINE __m256i BytesEqual(__m256i block, char byte) {
+  return _mm256_cmpeq_epi8(block, _mm256_set1_epi8(byte));
 }
 
 ZORVEK_AVX2_INLINE __m256i TerminatorBytes(__m256i block) { return _mm256_cmpeq_epi8(block, _mm256_setzero_si256()); }
@@ -68,40 +68,32 @@ ZORVEK_AVX2_INLINE std::uint64_t ByteMask(__m256i first, __m256i second) {
          std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(second))} << 32;
 }
 
-// One bit per byte of `mask` spread into a byte mask: byte k is 0xFF when bit
-// k is set.
-ZORVEK_AVX2_INLINE __m256i ExpandBits(std::uint32_t mask) {
-  const __m256i replicated = _mm256_set1_epi32(static_cast<int>(mask));
-  const __m256i byte_of_bit =
-      _mm256_setr_epi64x(0x0000000000000000, 0x0101010101010101, 0x0202020202020202, 0x0303030303030303);
-  const __m256i bit_in_byte = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
-  const __m256i spread = _mm256_and_si256(_mm256_shuffle_epi8(replicated, byte_of_bit), bit_in_byte);
-  return _mm256_cmpeq_epi8(spread, bit_in_byte);
-}
-
-// Which bytes lie inside a tag, given the '<' and '>' bits of 64 bytes and
-// whether a tag is open before them. A byte is inside when the last '<' or
-// '>' at or before it is a '<'. Adding the '<' bits to the runs between '>'
-// bits fills each run from its first '<' up to and including the '>' that
-// ends it; a carry out of the top bit means a tag is still open after them.
-ZORVEK_UNCHECKED_INLINE std::uint64_t TagBytes(std::uint64_t opens, std::uint64_t closes, bool& open_at_end) {
-  const std::uint64_t between_closes = ~closes;
-  const std::uint64_t starts = opens | std::uint64_t{open_at_end};
-  std::uint64_t sum = 0;
-  open_at_end = __builtin_add_overflow(between_closes, starts, &sum);
-  return (sum ^ between_closes) | starts;
-}
-
-constexpr std::size_t ChunkSize = 2 * BlockSize;
-
 struct Chunk {
   __m256i first;
   __m256i second;
 };
 
+// One bit per byte of `mask` spread into a byte mask over 64 bytes: byte k
+// is 0xFF when bit k is set.
+ZORVEK_AVX2_INLINE Chunk ExpandBits(std::uint64_t mask) {
+  const __m256i replicated = _mm256_set1_epi64x(static_cast<long long>(mask));
+  const __m256i bit_in_byte = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+  const __m256i first_bytes =
+      _mm256_setr_epi64x(0x0000000000000000, 0x0101010101010101, 0x0202020202020202, 0x0303030303030303);
+  const __m256i second_bytes =
+      _mm256_setr_epi64x(0x0404040404040404, 0x0505050505050505, 0x0606060606060606, 0x0707070707070707);
+  return {_mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(replicated, first_bytes), bit_in_byte), bit_in_byte),
+          _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(replicated, second_bytes), bit_in_byte), bit_in_byte)};
+}
+
 ZORVEK_AVX2_INLINE Chunk LoadChunk(const void* at) {
   const auto* blocks = static_cast<const __m256i*>(at);
   return {_mm256_loadu_si256(blocks), _mm256_loadu_si256(blocks + 1)};
+}
+
+ZORVEK_AVX2_INLINE bool HasTerminator(const Chunk& chunk) {
+  const __m256i zero = TerminatorBytes(_mm256_min_epu8(chunk.first, chunk.second));
+  return !_mm256_testz_si256(zero, zero);
 }
 
 // Whether the chunk holds no '<', '>' or terminator: each byte, and each
@@ -157,29 +149,26 @@ ZORVEK_AVX2_INLINE void StoreFirstBytes(char* out, __m256i first, __m256i second
   }
 }
 
-// Where a pass writes: the result area, which may take whole 64-byte stores
-// up to its end, and optionally a copy, which gets exactly the bytes counted.
-struct Outputs {
-  char* result;
-  std::size_t capacity;
-  char* copy;
-};
-
 // Translates a chunk with tag edges or an end in it. Its bytes that count
 // number at most `to_boundary` and at most `room`. Returns how many it wrote
 // at `written`, and sets `last` when the text or the cap ends within them and
-// `had_brackets` when it held a '<' or '>'.
+// `had_brackets` when it held a '<' or '>'. In the middle of the text, where
+// the cap is more than a chunk away and the chunk is whole, the checks for
+// the cap and for the end of the result area drop out.
+template <bool InTheMiddle>
 ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, std::size_t to_boundary, std::size_t room,
                                                  const Outputs& outputs, std::size_t written, bool& open_at_end,
                                                  bool& last, bool& had_brackets, const LetterDeltas& deltas) {
   const std::uint64_t counted = to_boundary == ChunkSize ? ~std::uint64_t{0} : (std::uint64_t{1} << to_boundary) - 1;
-  const std::uint64_t terminators = ByteMask(TerminatorBytes(chunk.first), TerminatorBytes(chunk.second)) & counted;
-  const std::uint64_t brackets = ByteMask(BracketBytes(chunk.first), BracketBytes(chunk.second)) & counted;
-  // Bit 1 tells '>' from '<'; shifting moves it to the top of each byte.
-  const std::uint64_t bit_one = ByteMask(_mm256_slli_epi16(chunk.first, 6), _mm256_slli_epi16(chunk.second, 6));
-  const std::uint64_t closes = brackets & bit_one;
-  const std::uint64_t opens = brackets & ~bit_one;
-  had_brackets = brackets != 0;
+  // In the middle of a text a terminator is rare: one test of both halves
+  // at once tells whether to look for it.
+  const std::uint64_t terminators =
+      InTheMiddle && !HasTerminator(chunk)
+          ? 0
+          : ByteMask(TerminatorBytes(chunk.first), TerminatorBytes(chunk.second)) & counted;
+  const std::uint64_t opens = ByteMask(BytesEqual(chunk.first, '<'), BytesEqual(chunk.second, '<')) & counted;
+  const std::uint64_t closes = ByteMask(BytesEqual(chunk.first, '>'), BytesEqual(chunk.second, '>')) & counted;
+  had_brackets = (opens | closes) != 0;
 
   std::size_t count = to_boundary;
   last = false;
@@ -187,19 +176,19 @@ ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, std::size_t
     count = static_cast<std::size_t>(__builtin_ctzll(terminators));
     last = true;
   }
-  if (count >= room) {
+  if (!InTheMiddle && count >= room) {
     count = room;
     last = true;
   }
 
-  const std::uint64_t inside = TagBytes(opens, closes, open_at_end);
-  const __m256i first = TranslateOutside(chunk.first, ExpandBits(static_cast<std::uint32_t>(inside)), deltas);
-  const __m256i second = TranslateOutside(chunk.second, ExpandBits(static_cast<std::uint32_t>(inside >> 32)), deltas);
+  const Chunk inside_bytes = ExpandBits(TagBytes(opens, closes, open_at_end));
+  const __m256i first = TranslateOutside(chunk.first, inside_bytes.first, deltas);
+  const __m256i second = TranslateOutside(chunk.second, inside_bytes.second, deltas);
 
   // Whole stores into the result area may run past `count`: those bytes are
   // overwritten by the next chunk or follow the terminator. The copy takes
   // whole stores only when all 64 bytes count.
-  if (written + ChunkSize <= outputs.capacity) {
+  if (InTheMiddle || written + ChunkSize <= outputs.capacity) {
     StoreChunk(outputs.result + written, first, second);
   } else {
     StoreFirstBytes(outputs.result + written, first, second, count);
@@ -214,36 +203,6 @@ ZORVEK_AVX2_INLINE std::size_t TranslateDetailed(const Chunk& chunk, std::size_t
   return count;
 }
 
-// The bytes before the first 64-byte boundary of a text whose first 64 bytes
-// would reach into the next page, one at a time; the same result as
-// TranslateDetailed would give.
-inline std::size_t TranslateHead(const char* text, const LetterTable& table, std::size_t to_boundary, std::size_t room,
-                                 const Outputs& outputs, bool& open_at_end, bool& last) {
-  const std::size_t limit = to_boundary < room ? to_boundary : room;
-  std::size_t count = 0;
-  bool inside_tag = false;
-  while (count < limit && text[count] != '\0') {
-    const auto byte = static_cast<unsigned char>(text[count]);
-    const char image = static_cast<char>(inside_tag || byte == '<' ? byte : table[byte]);
-    inside_tag = inside_tag ? byte != '>' : byte == '<';
-    outputs.result[count] = image;
-    if (outputs.copy != nullptr) {
-      outputs.copy[count] = image;
-    }
-    ++count;
-  }
-  open_at_end = inside_tag;
-  last = count < to_boundary || count == room;
-  return count;
-}
-
-}  // namespace
-
-bool CpuHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
 // Reads 64 bytes at a time. The first chunk is read from the text's own
 // address when those 64 bytes lie within one page; else its bytes up to the
 // first 64-byte boundary are taken one by one. Every later chunk starts on a
@@ -255,13 +214,14 @@ bool CpuHasAvx2() {
 //
 // A chunk is read whole before any of it is written, and a copy gets exactly
 // the bytes already read, so the copy may be the text itself.
-__attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAvx2(const char* text,
-                                                                                   const LetterTable& table,
-                                                                                   char* result, std::size_t max_chars,
-                                                                                   char* copy) {
-  constexpr std::uintptr_t PageSize = 4096;
+//
+// The walk is made twice over, with a copy and without, so that neither
+// tests for the copy chunk by chunk.
+template <bool WithCopy>
+ZORVEK_AVX2_INLINE std::size_t Walk(const char* text, const LetterTable& table, char* result, std::size_t max_chars,
+                                    char* copy) {
   const LetterDeltas deltas = MakeLetterDeltas(table);
-  const Outputs outputs{result, max_chars + 1, copy};
+  const Outputs outputs{result, max_chars + 1, WithCopy ? copy : nullptr};
   std::size_t written = 0;
   bool open_at_end = false;
   bool last = false;
@@ -269,11 +229,10 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
 
   // The first chunk, up to the first 64-byte boundary in the text.
   {
-    const auto address = reinterpret_cast<std::uintptr_t>(text);
-    const std::size_t to_boundary = ChunkSize - (address & (ChunkSize - 1));
-    if ((address & (PageSize - 1)) <= PageSize - ChunkSize) {
-      written = TranslateDetailed(LoadChunk(text), to_boundary, max_chars, outputs, 0, open_at_end, last, had_brackets,
-                                  deltas);
+    const std::size_t to_boundary = BytesToChunkBoundary(text);
+    if (FirstChunkWithinPage(text)) {
+      written = TranslateDetailed<false>(LoadChunk(text), to_boundary, max_chars, outputs, 0, open_at_end, last,
+                                         had_brackets, deltas);
     } else {
       written = TranslateHead(text, table, to_boundary, max_chars, outputs, open_at_end, last);
     }
@@ -286,20 +245,20 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
   while (!last && written + ChunkSize < max_chars) {
     const Chunk chunk = LoadChunk(text + written);
     if (had_brackets || !IsPlain(chunk)) {
-      written += TranslateDetailed(chunk, ChunkSize, max_chars - written, outputs, written, open_at_end, last,
-                                   had_brackets, deltas);
+      written += TranslateDetailed<true>(chunk, ChunkSize, max_chars - written, outputs, written, open_at_end, last,
+                                         had_brackets, deltas);
       continue;
     }
     if (open_at_end) {
       StoreChunk(result + written, chunk.first, chunk.second);
-      if (copy != nullptr) {
+      if (WithCopy) {
         StoreChunk(copy + written, chunk.first, chunk.second);
       }
     } else {
       const __m256i first = TranslateAll(chunk.first, deltas);
       const __m256i second = TranslateAll(chunk.second, deltas);
       StoreChunk(result + written, first, second);
-      if (copy != nullptr) {
+      if (WithCopy) {
         StoreChunk(copy + written, first, second);
       }
     }
@@ -308,14 +267,24 @@ __attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAv
 
   // The chunks that reach the cap.
   while (!last) {
-    written += TranslateDetailed(LoadChunk(text + written), ChunkSize, max_chars - written, outputs, written,
-                                 open_at_end, last, had_brackets, deltas);
+    written += TranslateDetailed<false>(LoadChunk(text + written), ChunkSize, max_chars - written, outputs, written,
+                                        open_at_end, last, had_brackets, deltas);
   }
   result[written] = '\0';
-  if (copy != nullptr) {
+  if (WithCopy) {
     copy[written] = '\0';
   }
   return written;
+}
+
+}  // namespace
+
+__attribute__((target("avx2"), no_sanitize("address"))) std::size_t SubstituteAvx2(const char* text,
+                                                                                   const LetterTable& table,
+                                                                                   char* result, std::size_t max_chars,
+                                                                                   char* copy) {
+  return copy != nullptr ? Walk<true>(text, table, result, max_chars, copy)
+                         : Walk<false>(text, table, result, max_chars, nullptr);
 }
 
 }  // namespace zorvek

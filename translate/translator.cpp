@@ -5,6 +5,8 @@
 #include "avx2_substitution.h"
 #include "neon_substitution.h"
 #include "reference_substitution.h"
+#include "ssse3_substitution.h"
+#include "substitution_routines.h"
 
 namespace zorvek {
 
@@ -25,21 +27,18 @@ std::size_t SubstitutePlain(const char* text, const LetterTable& table, char* re
   return length;
 }
 
-using Substitution = std::size_t (*)(const char*, const LetterTable&, char*, std::size_t, char*);
-
 // Chosen on first use rather than at load: the module does nothing until the
 // host calls it.
 Substitution ChosenSubstitution = nullptr;
 
+// The fastest pass the processor can run: the fast passes in order of
+// preference, then the plain one.
 Substitution ChooseSubstitution() {
-#if defined(ZORVEK_HAVE_NEON_PATH)
-  return SubstituteNeon;  // every AArch64 processor has NEON
-#endif
-#if defined(ZORVEK_HAVE_AVX2_PATH)
-  if (CpuHasAvx2()) {
-    return SubstituteAvx2;
+  for (const TranslationPass pass : {TranslationPass::Avx2, TranslationPass::Ssse3, TranslationPass::Neon}) {
+    if (const Substitution substitution = SubstitutionFor(pass); substitution != nullptr) {
+      return substitution;
+    }
   }
-#endif
   return SubstitutePlain;
 }
 
@@ -50,7 +49,8 @@ std::size_t Substitute(const char* text, const LetterTable& table, ResultArea& r
   return ChosenSubstitution(text, table, result.data(), MaxTranslatedChars, copy);
 }
 
-// The pass's substitution, or null when it cannot run here.
+}  // namespace
+
 Substitution SubstitutionFor(TranslationPass pass) {
   switch (pass) {
     case TranslationPass::Fastest:
@@ -63,19 +63,21 @@ Substitution SubstitutionFor(TranslationPass pass) {
 #else
       return nullptr;
 #endif
-    case TranslationPass::Neon:
-#if defined(ZORVEK_HAVE_NEON_PATH)
-      return SubstituteNeon;
+    case TranslationPass::Ssse3:
+#if defined(ZORVEK_HAVE_SSSE3_PATH)
+      return CpuHasSsse3() ? SubstituteSsse3 : nullptr;
 #else
       return nullptr;
 #endif
-    case TranslationPass::Ssse3:
+    case TranslationPass::Neon:
+#if defined(ZORVEK_HAVE_NEON_PATH)
+      return SubstituteNeon;  // every AArch64 processor has NEON
+#else
       return nullptr;
+#endif
   }
   return nullptr;
 }
-
-}  // namespace
 
 bool TranslationPassAvailable(TranslationPass pass) { return SubstitutionFor(pass) != nullptr; }
 

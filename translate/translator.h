@@ -13,8 +13,9 @@
 //  - The result lives in a module-wide ResultArea of its own direction. It is
 //    overwritten by the next call in the same direction and never by a call
 //    in the other one. Nothing is allocated; the routines are not re-entrant.
-//  - On x86 processors with AVX2 a block-at-a-time pass does the work; it
-//    gives byte for byte the result of the plain pass used elsewhere.
+//  - On x86 processors with AVX2, or failing that SSSE3, a block-at-a-time
+//    pass does the work; it gives byte for byte the result of the plain pass
+//    used elsewhere.
 #pragma once
 
 #include <array>
@@ -42,6 +43,11 @@ const ResultArea& TranslateToEnglish(const char* text, std::size_t& length, char
 // forced, so that each is checked against the plain one on the machine at
 // hand, and the plain fallback used on other processors with it.
 enum class TranslationPass { Fastest, Plain, Ssse3, Avx2, Neon };
+
+// Every pass but Fastest, for going through them all; which of them can run
+// here, TranslationPassAvailable says.
+inline constexpr TranslationPass EveryTranslationPass[] = {TranslationPass::Plain, TranslationPass::Ssse3,
+                                                           TranslationPass::Avx2, TranslationPass::Neon};
 
 // Whether this build, on this processor, can run `pass`. Fastest and Plain
 // always can.
