@@ -13,9 +13,9 @@
 //  - The result lives in a module-wide ResultArea of its own direction. It is
 //    overwritten by the next call in the same direction and never by a call
 //    in the other one. Nothing is allocated; the routines are not re-entrant.
-//  - On x86 processors with AVX2, or failing that SSSE3, a block-at-a-time
-//    pass does the work; it gives byte for byte the result of the plain pass
-//    used elsewhere.
+//  - On x86 processors with AVX2, or failing that SSSE3, and on every AArch64
+//    processor (NEON), a block-at-a-time pass does the work; it gives byte
+//    for byte the result of the plain pass used elsewhere.
 #pragma once
 
 #include <array>
