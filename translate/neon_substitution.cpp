@@ -7,17 +7,14 @@
 #include <cstdint>
 #include <cstring>
 
-// Helpers are forced inline and, like the pass, left unchecked by
-// AddressSanitizer: the loads take in bytes around the text, and a helper
-// with other sanitizer settings than its caller may not be inlined into it.
-#define ZORVEK_NEON_INLINE __attribute__((always_inline, no_sanitize("address"))) inline
+#include "chunked_pass.h"
 
 namespace zorvek {
 
 namespace {
 
 constexpr std::size_t BlockSize = 16;
-constexpr std::size_t ChunkSize = 4 * BlockSize;
+static_assert(ChunkSize == 4 * BlockSize);
 
 // Four blocks of 16 bytes, byte k of the chunk in byte k % 16 of block k / 16.
 using Chunk = uint8x16x4_t;
@@ -26,40 +23,44 @@ using Chunk = uint8x16x4_t;
 // byte is its own image.
 using LetterImages = uint8x16x4_t;
 
-ZORVEK_NEON_INLINE LetterImages LoadLetterImages(const LetterTable& table) {
+ZORVEK_UNCHECKED_INLINE LetterImages LoadLetterImages(const LetterTable& table) {
   const unsigned char* row = table.data() + 0x40;
   return {{vld1q_u8(row), vld1q_u8(row + 16), vld1q_u8(row + 32), vld1q_u8(row + 48)}};
 }
 
 // Every byte through the table. Bytes outside 0x40..0x7F give an index of 64
 // or more (the subtraction wraps), which the lookup leaves as it was.
-ZORVEK_NEON_INLINE uint8x16_t TranslateAll(uint8x16_t block, const LetterImages& images) {
+ZORVEK_UNCHECKED_INLINE uint8x16_t TranslateAll(uint8x16_t block, const LetterImages& images) {
   return vqtbx4q_u8(block, images, vsubq_u8(block, vdupq_n_u8(0x40)));
 }
 
-ZORVEK_NEON_INLINE uint8x16_t TranslateOutside(uint8x16_t block, uint8x16_t inside_tag, const LetterImages& images) {
+ZORVEK_UNCHECKED_INLINE uint8x16_t TranslateOutside(uint8x16_t block, uint8x16_t inside_tag,
+                                                    const LetterImages& images) {
   return vbslq_u8(inside_tag, block, TranslateAll(block, images));
 }
 
-ZORVEK_NEON_INLINE uint8x16_t BitOfByte() {
+ZORVEK_UNCHECKED_INLINE uint8x16_t BitOfByte() {
   return uint8x16_t{1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
 }
 
-// One bit per byte of the chunk, bit k for byte k, set where `match` gives
-// 0xFF. Pairwise additions of the bytes' weights gather each eight bytes
-// into one.
-template <typename Match>
-ZORVEK_NEON_INLINE std::uint64_t ByteMask(const Chunk& chunk, Match match) {
-  const uint8x16_t bit = BitOfByte();
-  const uint8x16_t first = vpaddq_u8(vandq_u8(match(chunk.val[0]), bit), vandq_u8(match(chunk.val[1]), bit));
-  const uint8x16_t second = vpaddq_u8(vandq_u8(match(chunk.val[2]), bit), vandq_u8(match(chunk.val[3]), bit));
+// The bit of each byte of `block` that equals `byte`, 0 for the others.
+ZORVEK_UNCHECKED_INLINE uint8x16_t BitsOfBytesEqual(uint8x16_t block, std::uint8_t byte) {
+  return vandq_u8(vceqq_u8(block, vdupq_n_u8(byte)), BitOfByte());
+}
+
+// One bit per byte of the chunk, bit k for byte k, set where the byte equals
+// `byte`. Pairwise additions of the bytes' bits gather each eight bytes into
+// one.
+ZORVEK_UNCHECKED_INLINE std::uint64_t BytesEqualMask(const Chunk& chunk, std::uint8_t byte) {
+  const uint8x16_t first = vpaddq_u8(BitsOfBytesEqual(chunk.val[0], byte), BitsOfBytesEqual(chunk.val[1], byte));
+  const uint8x16_t second = vpaddq_u8(BitsOfBytesEqual(chunk.val[2], byte), BitsOfBytesEqual(chunk.val[3], byte));
   const uint8x16_t quarters = vpaddq_u8(first, second);
   return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(quarters, quarters)), 0);
 }
 
 // One bit per byte of `mask` spread into byte masks: byte k of the chunk is
 // 0xFF when bit k is set.
-ZORVEK_NEON_INLINE Chunk ExpandBits(std::uint64_t mask) {
+ZORVEK_UNCHECKED_INLINE Chunk ExpandBits(std::uint64_t mask) {
   const uint8x16_t mask_bytes = vreinterpretq_u8_u64(vdupq_n_u64(mask));
   const uint8x16_t bit = BitOfByte();
   Chunk expanded;
@@ -71,36 +72,21 @@ ZORVEK_NEON_INLINE Chunk ExpandBits(std::uint64_t mask) {
   return expanded;
 }
 
-// Which bytes lie inside a tag, given the '<' and '>' bits of 64 bytes and
-// whether a tag is open before them. A byte is inside when the last '<' or
-// '>' at or before it is a '<'. Adding the '<' bits to the runs between '>'
-// bits fills each run from its first '<' up to and including the '>' that
-// ends it; a carry out of the top bit means a tag is still open after them.
-__attribute__((always_inline)) inline std::uint64_t TagBytes(std::uint64_t opens, std::uint64_t closes,
-                                                             bool& open_at_end) {
-  const std::uint64_t between_closes = ~closes;
-  const std::uint64_t starts = opens | std::uint64_t{open_at_end};
-  std::uint64_t sum = 0;
-  open_at_end = __builtin_add_overflow(between_closes, starts, &sum);
-  return (sum ^ between_closes) | starts;
-}
-
-ZORVEK_NEON_INLINE Chunk LoadChunk(const char* at) {
+ZORVEK_UNCHECKED_INLINE Chunk LoadChunk(const char* at) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(at);
   return {{vld1q_u8(bytes), vld1q_u8(bytes + 16), vld1q_u8(bytes + 32), vld1q_u8(bytes + 48)}};
 }
 
-ZORVEK_NEON_INLINE void StoreChunk(char* out, const Chunk& chunk) {
+ZORVEK_UNCHECKED_INLINE void StoreChunk(char* out, const Chunk& chunk) {
   auto* bytes = reinterpret_cast<std::uint8_t*>(out);
   for (unsigned block = 0; block < 4; ++block) {
     vst1q_u8(bytes + block * BlockSize, chunk.val[block]);
   }
 }
 
-// Writes the first `count` bytes of the chunk, and nothing past them: whole
-// blocks, then the rest of the last block from general registers, so that
-// nothing is staged in memory.
-ZORVEK_NEON_INLINE void StorePrefix(char* out, const Chunk& chunk, std::size_t count) {
+// Stores the first `count` bytes of the chunk, count < 64, and nothing after
+// them: whole blocks, then the rest of the last block from general registers.
+ZORVEK_UNCHECKED_INLINE void StoreFirstBytes(char* out, const Chunk& chunk, std::size_t count) {
   for (unsigned block = 0; block < 4 && count > 0; ++block) {
     const uint8x16_t bytes = chunk.val[block];
     if (count >= BlockSize) {
@@ -137,20 +123,9 @@ ZORVEK_NEON_INLINE void StorePrefix(char* out, const Chunk& chunk, std::size_t c
   }
 }
 
-// The chunk's bytes from `skip` on, moved to its start.
-ZORVEK_NEON_INLINE Chunk DropFirst(const Chunk& chunk, unsigned skip) {
-  const uint8x16_t positions = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  Chunk moved;
-  for (unsigned block = 0; block < 4; ++block) {
-    const auto first = static_cast<std::uint8_t>(block * BlockSize + skip);
-    moved.val[block] = vqtbl4q_u8(chunk, vaddq_u8(positions, vdupq_n_u8(first)));
-  }
-  return moved;
-}
-
 // Whether the chunk holds no '<', '>' or terminator: each byte, and each
 // byte with '<' and '>' turned into 0, stays above 0.
-ZORVEK_NEON_INLINE bool IsPlain(const Chunk& chunk) {
+ZORVEK_UNCHECKED_INLINE bool IsPlain(const Chunk& chunk) {
   const uint8x16_t bracket_bits = vdupq_n_u8(0x02);
   const uint8x16_t bracket = vdupq_n_u8(0x3E);
   uint8x16_t lowest = vminq_u8(vminq_u8(chunk.val[0], chunk.val[1]), vminq_u8(chunk.val[2], chunk.val[3]));
@@ -160,29 +135,17 @@ ZORVEK_NEON_INLINE bool IsPlain(const Chunk& chunk) {
   return vminvq_u8(lowest) != 0;
 }
 
-// Where a pass writes: the result area, which may take whole 64-byte stores
-// up to its end, and optionally a copy, which gets exactly the bytes counted.
-struct Outputs {
-  char* result;
-  std::size_t capacity;
-  char* copy;
-};
-
 // Translates a chunk with tag edges or an end in it. Its bytes that count
-// start `skip` bytes in and number at most `to_boundary` and at most `room`.
-// Returns how many it wrote at `written`, and sets `last` when the text or
-// the cap ends within them and `had_brackets` when it held a '<' or '>'.
-ZORVEK_NEON_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned skip, std::size_t to_boundary,
-                                                 std::size_t room, const Outputs& outputs, std::size_t written,
-                                                 bool& open_at_end, bool& last, bool& had_brackets,
-                                                 const LetterImages& images) {
+// number at most `to_boundary` and at most `room`. Returns how many it wrote
+// at `written`, and sets `last` when the text or the cap ends within them and
+// `had_brackets` when it held a '<' or '>'.
+ZORVEK_UNCHECKED_INLINE std::size_t TranslateDetailed(const Chunk& chunk, std::size_t to_boundary, std::size_t room,
+                                                      const Outputs& outputs, std::size_t written, bool& open_at_end,
+                                                      bool& last, bool& had_brackets, const LetterImages& images) {
   const std::uint64_t counted = to_boundary == ChunkSize ? ~std::uint64_t{0} : (std::uint64_t{1} << to_boundary) - 1;
-  const auto equal_to = [](std::uint8_t value) {
-    return [value](uint8x16_t block) { return vceqq_u8(block, vdupq_n_u8(value)); };
-  };
-  const std::uint64_t terminators = (ByteMask(chunk, equal_to(0)) >> skip) & counted;
-  const std::uint64_t opens = (ByteMask(chunk, equal_to('<')) >> skip) & counted;
-  const std::uint64_t closes = (ByteMask(chunk, equal_to('>')) >> skip) & counted;
+  const std::uint64_t terminators = BytesEqualMask(chunk, 0) & counted;
+  const std::uint64_t opens = BytesEqualMask(chunk, '<') & counted;
+  const std::uint64_t closes = BytesEqualMask(chunk, '>') & counted;
   had_brackets = (opens | closes) != 0;
 
   std::size_t count = to_boundary;
@@ -196,7 +159,7 @@ ZORVEK_NEON_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned sk
     last = true;
   }
 
-  const Chunk inside = ExpandBits(TagBytes(opens, closes, open_at_end) << skip);
+  const Chunk inside = ExpandBits(TagBytes(opens, closes, open_at_end));
   Chunk translated;
   for (unsigned block = 0; block < 4; ++block) {
     translated.val[block] = TranslateOutside(chunk.val[block], inside.val[block], images);
@@ -205,19 +168,16 @@ ZORVEK_NEON_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned sk
   // Whole stores into the result area may run past `count`: those bytes are
   // overwritten by the next chunk or follow the terminator. The copy takes
   // whole stores only when all 64 bytes count.
-  const bool fits = skip == 0 && written + ChunkSize <= outputs.capacity;
-  const bool whole = skip == 0 && count == ChunkSize;
-  const Chunk counted_first = skip == 0 ? translated : DropFirst(translated, skip);
-  if (fits) {
+  if (written + ChunkSize <= outputs.capacity) {
     StoreChunk(outputs.result + written, translated);
   } else {
-    StorePrefix(outputs.result + written, counted_first, count);
+    StoreFirstBytes(outputs.result + written, translated, count);
   }
   if (outputs.copy != nullptr) {
-    if (whole) {
+    if (count == ChunkSize) {
       StoreChunk(outputs.copy + written, translated);
     } else {
-      StorePrefix(outputs.copy + written, counted_first, count);
+      StoreFirstBytes(outputs.copy + written, translated, count);
     }
   }
   return count;
@@ -227,17 +187,17 @@ ZORVEK_NEON_INLINE std::size_t TranslateDetailed(const Chunk& chunk, unsigned sk
 
 // Reads 64 bytes at a time. The first chunk is read from the text's own
 // address when those 64 bytes lie within one 4096-byte block (a page, or
-// part of a larger one), else from the aligned 64 bytes around it; every
-// later chunk starts on a 64-byte boundary, so no read crosses into a page
-// the text does not reach. Reads may take in bytes before the text or after
-// its terminator that are mapped but not the caller's, so AddressSanitizer
-// must not check these loads.
+// part of a larger one); else its bytes up to the first 64-byte boundary are
+// taken one by one. Every later chunk starts on a 64-byte boundary, so no
+// read crosses into a page the text does not reach. Reads may take in bytes
+// after the terminator that are mapped but not the caller's, so
+// AddressSanitizer must not check these loads; nothing is kept on the stack
+// (see chunked_pass.h).
 //
 // A chunk is read whole before any of it is written, and a copy gets exactly
 // the bytes already read, so the copy may be the text itself.
 __attribute__((no_sanitize("address"))) std::size_t SubstituteNeon(const char* text, const LetterTable& table,
                                                                    char* result, std::size_t max_chars, char* copy) {
-  constexpr std::uintptr_t PageBlock = 4096;
   const LetterImages images = LoadLetterImages(table);
   const Outputs outputs{result, max_chars + 1, copy};
   std::size_t written = 0;
@@ -247,12 +207,13 @@ __attribute__((no_sanitize("address"))) std::size_t SubstituteNeon(const char* t
 
   // The first chunk, up to the first 64-byte boundary in the text.
   {
-    const auto address = reinterpret_cast<std::uintptr_t>(text);
-    const auto misalignment = static_cast<unsigned>(address & (ChunkSize - 1));
-    const bool within_block = (address & (PageBlock - 1)) <= PageBlock - ChunkSize;
-    const unsigned skip = within_block ? 0 : misalignment;
-    written = TranslateDetailed(LoadChunk(text - skip), skip, ChunkSize - misalignment, max_chars, outputs, 0,
-                                open_at_end, last, had_brackets, images);
+    const std::size_t to_boundary = BytesToChunkBoundary(text);
+    if (FirstChunkWithinPage(text)) {
+      written = TranslateDetailed(LoadChunk(text), to_boundary, max_chars, outputs, 0, open_at_end, last, had_brackets,
+                                  images);
+    } else {
+      written = TranslateHead(text, table, to_boundary, max_chars, outputs, open_at_end, last);
+    }
   }
 
   // Aligned chunks while the cap is more than a chunk away. Most chunks of
@@ -262,7 +223,7 @@ __attribute__((no_sanitize("address"))) std::size_t SubstituteNeon(const char* t
   while (!last && written + ChunkSize < max_chars) {
     const Chunk chunk = LoadChunk(text + written);
     if (had_brackets || !IsPlain(chunk)) {
-      written += TranslateDetailed(chunk, 0, ChunkSize, max_chars - written, outputs, written, open_at_end, last,
+      written += TranslateDetailed(chunk, ChunkSize, max_chars - written, outputs, written, open_at_end, last,
                                    had_brackets, images);
       continue;
     }
@@ -281,7 +242,7 @@ __attribute__((no_sanitize("address"))) std::size_t SubstituteNeon(const char* t
 
   // The chunks that reach the cap.
   while (!last) {
-    written += TranslateDetailed(LoadChunk(text + written), 0, ChunkSize, max_chars - written, outputs, written,
+    written += TranslateDetailed(LoadChunk(text + written), ChunkSize, max_chars - written, outputs, written,
                                  open_at_end, last, had_brackets, images);
   }
   result[written] = '\0';

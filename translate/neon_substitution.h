@@ -13,9 +13,9 @@ namespace zorvek {
 #define ZORVEK_HAVE_NEON_PATH 1
 
 // Same contract as SubstituteReference. It reads the text in 64-byte chunks
-// that never reach into a page the text does not: it may read bytes around
-// the text within such a chunk, never past the chunk that holds the
-// terminator or the last byte translated. It writes only inside
+// that never reach into a page the text does not: it may read bytes after
+// the terminator or the last byte translated within such a chunk, never past
+// that chunk, and never a byte before the text. It writes only inside
 // result[0 .. max_chars]. When `copy` is given, the result, terminator
 // included, also goes there in the same pass; `copy` may be `text` itself.
 std::size_t SubstituteNeon(const char* text, const LetterTable& table, char* result, std::size_t max_chars,
