@@ -12,6 +12,7 @@
 #include "random_markup.h"
 #include "reference_substitution.h"
 #include "substitution_routines.h"
+#include "translation_pass_printer.h"
 #include "translator.h"
 
 #if defined(_WIN32)

@@ -10,6 +10,7 @@
 
 #include "random_markup.h"
 #include "substitution_routines.h"
+#include "translation_pass_printer.h"
 #include "translator.h"
 #include "zorvek_substitution.h"
 
