@@ -241,12 +241,17 @@ ZORVEK_AVX2_INLINE std::size_t Walk(const char* text, const LetterTable& table, 
   // Aligned chunks while the cap is more than a chunk away. Most chunks of
   // most messages hold no tag edge and no terminator; in markup-dense text
   // tags come in runs of chunks, so after a chunk with a tag edge the next
-  // goes straight to the detailed path.
+  // goes straight to the detailed path. A run of either kind has a tight
+  // loop of its own, which keeps its constants in registers.
   while (!last && written + ChunkSize < max_chars) {
     const Chunk chunk = LoadChunk(text + written);
     if (had_brackets || !IsPlain(chunk)) {
       written += TranslateDetailed<true>(chunk, ChunkSize, max_chars - written, outputs, written, open_at_end, last,
                                          had_brackets, deltas);
+      while (had_brackets && !last && written + ChunkSize < max_chars) {
+        written += TranslateDetailed<true>(LoadChunk(text + written), ChunkSize, max_chars - written, outputs, written,
+                                           open_at_end, last, had_brackets, deltas);
+      }
       continue;
     }
     if (open_at_end) {
@@ -254,15 +259,27 @@ ZORVEK_AVX2_INLINE std::size_t Walk(const char* text, const LetterTable& table, 
       if (WithCopy) {
         StoreChunk(copy + written, chunk.first, chunk.second);
       }
-    } else {
-      const __m256i first = TranslateAll(chunk.first, deltas);
-      const __m256i second = TranslateAll(chunk.second, deltas);
+      written += ChunkSize;
+      continue;
+    }
+    // A run of plain chunks outside a tag.
+    Chunk plain = chunk;
+    for (;;) {
+      const __m256i first = TranslateAll(plain.first, deltas);
+      const __m256i second = TranslateAll(plain.second, deltas);
       StoreChunk(result + written, first, second);
       if (WithCopy) {
         StoreChunk(copy + written, first, second);
       }
+      written += ChunkSize;
+      if (written + ChunkSize >= max_chars) {
+        break;
+      }
+      plain = LoadChunk(text + written);
+      if (!IsPlain(plain)) {
+        break;
+      }
     }
-    written += ChunkSize;
   }
 
   // The chunks that reach the cap.
