@@ -1,5 +1,10 @@
-# Checks that MODULE exports the eight entry points and nothing else.
-set(expected Initialize OnConnect OnDisconnect OnReceiveIM OnSendIM OnServerCommand OnUserCommand Shutdown)
+# Checks that MODULE exports exactly the names in EXPECTED (a sorted list),
+# by default the module's eight entry points.
+if(DEFINED EXPECTED)
+  set(expected ${EXPECTED})
+else()
+  set(expected Initialize OnConnect OnDisconnect OnReceiveIM OnSendIM OnServerCommand OnUserCommand Shutdown)
+endif()
 
 if(MODULE MATCHES "\\.dll$")
   # The export table, as objdump prints it: "[ n] Name" rows.
