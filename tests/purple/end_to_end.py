@@ -401,6 +401,13 @@ def run(args, work):
             for client in (you, friend):
                 client.do("join", room, client.name)
                 client.wait_for(lambda e: e[0] == "joined" and e[1] == room, f"{client.name} joining {room}")
+            # On joining, libpurple asks the room which traffic it takes and
+            # sends plain text only until the answer comes. The answer comes
+            # before the room's echo of a first message, so one round trip
+            # makes the room carry markup.
+            you.do("say", room, "ready")
+            you.shown(room, "the room's echo of a first message", sender="you")
+            friend.shown(room, "a first message in the room", "recv", "you")
             expect_equal(you.command(room, "/zorvek_out"),
                          ("ok", ["Output translation is: To Zorvek (assume from English)" + QUERY_TAIL]),
                          "/zorvek_out in the room")
