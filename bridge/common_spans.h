@@ -1,0 +1,20 @@
+// Spans that clients commonly protect: character entities and web
+// addresses.
+#pragma once
+
+#include <string_view>
+
+#include "protected_spans.h"
+
+namespace zorvek_bridge {
+
+// Adds every character entity outside tags: "&name;" (a letter, then letters
+// and digits), "&#123;" and "&#x1F;".
+void AddEntities(std::string_view text, Spans& spans);
+
+// Adds every web address outside tags: "scheme://..." (a letter, then
+// letters, digits, "+", "-" or ".") and "www....", each up to white space,
+// "<", ">" or the end.
+void AddUrls(std::string_view text, Spans& spans);
+
+}  // namespace zorvek_bridge
