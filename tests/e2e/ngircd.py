@@ -2,7 +2,9 @@
 of its own in the driver's work folder: no DNS or ident look-ups, no PAM, no
 flood penalties, and no file of the system's read."""
 
+import grp
 import os
+import pwd
 import shutil
 import subprocess
 
@@ -45,12 +47,12 @@ class NgircdServer:
     def __init__(self, work):
         self.folder = os.path.abspath(os.path.join(work, "ngircd"))
         os.makedirs(os.path.join(self.folder, "conf.d"), exist_ok=True)
-        # As root ngircd gives up its rights; its folder must stay readable then.
-        os.chmod(self.folder, 0o755)
-        uid, gid = (os.getuid(), os.getgid()) if os.getuid() != 0 else ("nobody", "nogroup")
-        pid_file = os.path.join(self.folder, "ngircd.pid")
-        open(pid_file, "w").close()
-        os.chmod(pid_file, 0o666)
+        uid, gid = os.getuid(), os.getgid()
+        if uid == 0:
+            # As root ngircd gives up its rights for nobody's, who must still
+            # write its pid file there.
+            uid, gid = pwd.getpwnam("nobody").pw_uid, grp.getgrnam("nogroup").gr_gid
+            os.chown(self.folder, uid, gid)
         self.process = None
         for _attempt in range(3):  # another program may take the free port first
             port = free_port()
