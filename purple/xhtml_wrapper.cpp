@@ -1,48 +1,120 @@
 #include "xhtml_wrapper.h"
 
+#include <vector>
+
 namespace zorvek_purple {
 
 namespace {
 
-// Removes an opening tag `<name ...>` or `<name>` at the front of `text`.
-bool StripOpeningTag(std::string_view& text, std::string_view name) {
-  if (!text.starts_with('<') || !text.substr(1).starts_with(name)) return false;
-  const std::size_t after_name = 1 + name.size();
-  if (after_name >= text.size() || (text[after_name] != '>' && text[after_name] != ' ')) return false;
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool EndsTagName(char c) { return c == '>' || c == '/' || IsWhite(c); }
+
+std::string_view TrimmedWhite(std::string_view text) {
+  while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Length of the opening tag `<name ...>` at the front of `text`, or 0.
+std::size_t OpeningTagLength(std::string_view text, std::string_view name) {
+  if (text.size() < name.size() + 2 || text[0] != '<' || text.substr(1, name.size()) != name ||
+      !EndsTagName(text[1 + name.size()])) {
+    return 0;
+  }
   const std::size_t end = text.find('>');
-  if (end == std::string_view::npos) return false;
-  text.remove_prefix(end + 1);
+  return end == std::string_view::npos ? 0 : end + 1;
+}
+
+// Length of the closing tag `</name>` at the front of `text`, or 0.
+std::size_t ClosingTagLength(std::string_view text, std::string_view name) {
+  if (text.size() < name.size() + 3 || !text.starts_with("</") || text.substr(2, name.size()) != name) return 0;
+  std::size_t p = 2 + name.size();
+  while (p < text.size() && IsWhite(text[p])) ++p;
+  return p < text.size() && text[p] == '>' ? p + 1 : 0;
+}
+
+// Removes the opening tag `name` from the front and its closing tag from the
+// back of `text` (white space around them aside).
+bool StripElement(std::string_view& text, std::string_view name) {
+  std::string_view inner = TrimmedWhite(text);
+  const std::size_t open = OpeningTagLength(inner, name);
+  if (open == 0) return false;
+  inner.remove_prefix(open);
+  const std::string closing = "</" + std::string(name) + ">";
+  if (!inner.ends_with(closing)) return false;
+  inner.remove_suffix(closing.size());
+  text = inner;
   return true;
 }
 
-bool StripSuffix(std::string_view& text, std::string_view suffix) {
-  if (!text.ends_with(suffix)) return false;
-  text.remove_suffix(suffix.size());
-  return true;
+// From the front of `text`, which starts with an opening "<p ...>": the
+// paragraph's content up to its own "</p>", nested paragraphs included, and
+// the whole paragraph's length. Zero length when it is never closed.
+std::size_t Paragraph(std::string_view text, std::string_view& content) {
+  const std::size_t open = OpeningTagLength(text, "p");
+  if (text[open - 2] == '/') {  // "<p/>"
+    content = {};
+    return open;
+  }
+  int depth = 1;
+  for (std::size_t p = open; p < text.size(); ++p) {
+    if (text[p] != '<') continue;
+    const std::string_view rest = text.substr(p);
+    if (const std::size_t nested = OpeningTagLength(rest, "p"); nested != 0 && rest[nested - 2] != '/') {
+      ++depth;
+    } else if (const std::size_t close = ClosingTagLength(rest, "p"); close != 0 && --depth == 0) {
+      content = text.substr(open, p - open);
+      return p + close;
+    }
+  }
+  return 0;
+}
+
+// Where the next paragraph at the top level of `text` starts, or its end.
+std::size_t NextParagraph(std::string_view text) {
+  for (std::size_t p = text.find('<'); p != std::string_view::npos; p = text.find('<', p + 1)) {
+    if (OpeningTagLength(text.substr(p), "p") != 0) return p;
+  }
+  return text.size();
 }
 
 }  // namespace
 
 std::string WithoutXhtmlWrapper(std::string_view text) {
   std::string_view content = text;
-  if (!StripOpeningTag(content, "html") || !StripSuffix(content, "</html>")) return std::string(text);
-  if (StripOpeningTag(content, "body") && !StripSuffix(content, "</body>")) return std::string(text);
-
-  std::string_view paragraphs = content;
-  if (!StripOpeningTag(paragraphs, "p") || !StripSuffix(paragraphs, "</p>")) return std::string(content);
-  // Paragraphs inside: "</p><p ...>" becomes one line break.
-  std::string joined;
-  joined.reserve(paragraphs.size());
-  while (true) {
-    const std::size_t close = paragraphs.find("</p>");
-    if (close == std::string_view::npos) break;
-    std::string_view next = paragraphs.substr(close + 4);
-    if (!StripOpeningTag(next, "p")) break;
-    joined += paragraphs.substr(0, close);
-    joined += "<br>";
-    paragraphs = next;
+  if (!StripElement(content, "html")) return std::string(text);
+  if (OpeningTagLength(TrimmedWhite(content), "body") != 0 && !StripElement(content, "body")) {
+    return std::string(text);
   }
-  joined += paragraphs;
+
+  // The body's lines: each paragraph, and any text between paragraphs that
+  // is more than white space.
+  std::vector<std::string_view> lines;
+  bool any_paragraph = false;
+  std::string_view rest = content;
+  while (!rest.empty()) {
+    if (OpeningTagLength(rest, "p") != 0) {
+      std::string_view paragraph;
+      const std::size_t length = Paragraph(rest, paragraph);
+      if (length == 0) return std::string(content);  // a paragraph never closed: left as it came
+      lines.push_back(paragraph);
+      any_paragraph = true;
+      rest.remove_prefix(length);
+    } else {
+      const std::size_t end = NextParagraph(rest);
+      if (!TrimmedWhite(rest.substr(0, end)).empty()) lines.push_back(rest.substr(0, end));
+      rest.remove_prefix(end);
+    }
+  }
+  if (!any_paragraph) return std::string(content);
+
+  std::string joined;
+  joined.reserve(content.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) joined += "<br>";
+    joined += lines[i];
+  }
   return joined;
 }
 

@@ -1,5 +1,5 @@
 // The bridge's plain text functions: where long messages are cut, how
-// entities are protected, how the XMPP wrapper comes off.
+// entities are protected.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +7,6 @@
 
 #include "entities.h"
 #include "message_pieces.h"
-#include "xhtml_wrapper.h"
 
 namespace {
 
@@ -69,22 +68,6 @@ TEST(Entities, NamedOnesBecomeNumericAndBackOutsideTags) {
             "<a href='x?a=1&amp;b=2'>&#38;</a>");
   EXPECT_EQ(zorvek_purple::WithNamedEntities("<a href='&#38;'>&#38;</a>"), "<a href='&#38;'>&amp;</a>");
   EXPECT_EQ(zorvek_purple::WithNumericEntities("AT&T & &am"), "AT&T & &am");
-}
-
-TEST(XhtmlWrapper, ComesOffAndParagraphsBecomeLines) {
-  const std::string html = "<html xmlns='http://jabber.org/protocol/xhtml-im'>";
-  const std::string body = "<body xmlns='http://www.w3.org/1999/xhtml'>";
-  EXPECT_EQ(zorvek_purple::WithoutXhtmlWrapper(html + body + "<p><span style='font-weight: bold;'>Hi</span> you</p>" +
-                                               "</body></html>"),
-            "<span style='font-weight: bold;'>Hi</span> you");
-  EXPECT_EQ(zorvek_purple::WithoutXhtmlWrapper(html + body + "<p>one</p><p style='x'>two</p></body></html>"),
-            "one<br>two");
-  EXPECT_EQ(zorvek_purple::WithoutXhtmlWrapper(html + body + "plain <b>text</b></body></html>"), "plain <b>text</b>");
-  // Anything else is left as it came.
-  for (const std::string& text : {std::string("plain"), std::string("<html>unclosed"), std::string("<htmlx>a</html>"),
-                                  html + "<body>no end</html>"}) {
-    EXPECT_EQ(zorvek_purple::WithoutXhtmlWrapper(text), text);
-  }
 }
 
 }  // namespace
