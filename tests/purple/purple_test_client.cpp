@@ -1,24 +1,47 @@
-// A headless libpurple client for the end-to-end tests: one XMPP account, its
-// own user folder, and a line protocol on stdin and stdout.
+// A headless libpurple client for the end-to-end tests: one account (XMPP or
+// IRC), its own user folder, and a line protocol on stdin and stdout.
 //
 // Commands (stdin, fields separated by tabs):
-//   account <user> <password> <port>   the account, on 127.0.0.1:<port>
-//   signon                              connects; answers "signed-on" or "connection-error"
-//   load <plug-in file> [<module>]      loads the bridge, its module preference set to
-//                                       <module> if given ("" for none); answers
-//                                       "plugin-loaded" or "plugin-error <text>"
-//   unload                              answers "plugin-unloaded"
-//   join <room@server> <nick>           joins an XMPP room; answers "joined <room>"
-//   say <contact or room> <text>        types <text> into the room, or the IM with <contact>:
-//                                       a line starting with "/" is a command ("command <status>")
-//   quit
+//   account xmpp <user> <password> <port>  the XMPP account, on 127.0.0.1:<port>
+//   account irc <nick> <port>              the IRC account <nick>@127.0.0.1, on <port>, no SSL;
+//                                          both answer "account-added"; an account the user
+//                                          folder holds already (a restart) is taken again
+//   signon                                 connects; answers "signed-on" or "connection-error"
+//   load <plug-in file> [<module>]         loads the bridge, its module preference set to
+//                                          <module> if given ("" for none); answers
+//                                          "plugin-loaded" or "plugin-error <text>"
+//   unload                                 answers "plugin-unloaded"
+//   details                                "details <loaded 0|1> <error> <description>" of the bridge
+//   join <room@server or #channel> <nick>  joins a room or IRC channel; answers "joined <room>"
+//   say <contact or room> <text>           types <text> into the room, or the IM with <contact>:
+//                                          a line starting with "/" is a command ("command <status>"),
+//                                          "/me <text>" sends "/me <text>" as Pidgin and Finch do
+//   menu <contact or room>                 the conversation's extended menu as the UI builds it:
+//                                          "menu <item>...", each item its labels from the top
+//                                          joined by " > "
+//   choose <contact or room> <item>        calls that item's callback as the UI does; <item> is
+//                                          matched with every label's "• " mark left off;
+//                                          answers "chosen <item>" or "no-menu-item <item>"
+//   actions                                the bridge's plug-in actions: "actions <label>..."
+//   action <label>                         runs the action of that label ("• " left off);
+//                                          answers "acted <label>" or "no-action <label>"
+//   pref-string <name> <value>             sets a preference at run time; answers "pref-set <name>"
+//   pref-bool <name> <0|1>                 the same for a boolean one
+//   pref <name>                            "pref <name> <value>" (booleans as 0 or 1)
+//   memory                                 forgets every conversation's message history, hands
+//                                          free memory back, answers "memory <VmRSS in kB>"
+//   ping                                   answers "pong" once every command before it ran
+//   quit                                   ends; libpurple writes its preferences first
 // Events (stdout): the above, and "shown <conversation> <flags> <text> <who>"
 // for everything a conversation shows. Tabs, newlines and backslashes in texts
 // are written as \t, \n and \\.
 #include <purple.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,9 +97,10 @@ void Emit(const std::vector<std::string>& fields) {
 
 std::string FlagNames(PurpleMessageFlags flags) {
   std::string names;
-  const std::pair<int, const char*> known[] = {{PURPLE_MESSAGE_SEND, "send"},     {PURPLE_MESSAGE_RECV, "recv"},
-                                               {PURPLE_MESSAGE_SYSTEM, "system"}, {PURPLE_MESSAGE_NO_LOG, "nolog"},
-                                               {PURPLE_MESSAGE_ERROR, "error"},   {PURPLE_MESSAGE_RAW, "raw"}};
+  const std::pair<int, const char*> known[] = {{PURPLE_MESSAGE_SEND, "send"},      {PURPLE_MESSAGE_RECV, "recv"},
+                                               {PURPLE_MESSAGE_SYSTEM, "system"},  {PURPLE_MESSAGE_NO_LOG, "nolog"},
+                                               {PURPLE_MESSAGE_ERROR, "error"},    {PURPLE_MESSAGE_RAW, "raw"},
+                                               {PURPLE_MESSAGE_DELAYED, "delayed"}};
   for (const auto& [bit, name] : known) {
     if ((flags & bit) == 0) continue;
     if (!names.empty()) names += ',';
@@ -166,13 +190,18 @@ void ChatJoined(PurpleConversation* conversation, gpointer) {
   Emit({"joined", purple_conversation_get_name(conversation)});
 }
 
-// Joins the XMPP room `room` ("name@server") as `nick`.
+// Joins the XMPP room `room` ("name@server") as `nick`, or the IRC channel
+// `room` ("#name").
 void JoinRoom(const std::string& room, const std::string& nick) {
-  const std::size_t at = room.find('@');
   GHashTable* components = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
-  g_hash_table_insert(components, g_strdup("room"), g_strdup(room.substr(0, at).c_str()));
-  g_hash_table_insert(components, g_strdup("server"), g_strdup(room.substr(at + 1).c_str()));
-  g_hash_table_insert(components, g_strdup("handle"), g_strdup(nick.c_str()));
+  if (room.starts_with('#')) {
+    g_hash_table_insert(components, g_strdup("channel"), g_strdup(room.c_str()));
+  } else {
+    const std::size_t at = room.find('@');
+    g_hash_table_insert(components, g_strdup("room"), g_strdup(room.substr(0, at).c_str()));
+    g_hash_table_insert(components, g_strdup("server"), g_strdup(room.substr(at + 1).c_str()));
+    g_hash_table_insert(components, g_strdup("handle"), g_strdup(nick.c_str()));
+  }
   serv_join_chat(purple_account_get_connection(account), components);
   g_hash_table_destroy(components);
 }
@@ -206,6 +235,24 @@ const char* CommandStatusName(PurpleCmdStatus status) {
   return "unknown";
 }
 
+// Sends `text` into the conversation as typed there, through the bridge's signals.
+void Send(PurpleConversation* conversation, const char* text) {
+  if (purple_conversation_get_type(conversation) == PURPLE_CONV_TYPE_CHAT) {
+    purple_conv_chat_send(purple_conversation_get_chat_data(conversation), text);
+  } else {
+    purple_conv_im_send(purple_conversation_get_im_data(conversation), text);
+  }
+}
+
+// "/me <action>", as Pidgin and Finch register it: the message "/me <action>"
+// goes out like any other, and the receiving client shows it as an action.
+// A protocol with an action command of its own (IRC) takes precedence.
+PurpleCmdRet SendAction(PurpleConversation* conversation, const gchar*, gchar** args, gchar**, void*) {
+  const std::string message = std::string("/me ") + (args != nullptr && args[0] != nullptr ? args[0] : "");
+  Send(conversation, message.c_str());
+  return PURPLE_CMD_RET_OK;
+}
+
 // Types `text` into the conversation as a user does in Pidgin: a command
 // goes to libpurple's command table, anything else is sent.
 void Say(const std::string& contact, const std::string& text) {
@@ -218,49 +265,267 @@ void Say(const std::string& contact, const std::string& text) {
     g_free(error);
     return;
   }
-  if (purple_conversation_get_type(conversation) == PURPLE_CONV_TYPE_CHAT) {
-    purple_conv_chat_send(purple_conversation_get_chat_data(conversation), text.c_str());
-  } else {
-    purple_conv_im_send(purple_conversation_get_im_data(conversation), text.c_str());
+  Send(conversation, text.c_str());
+}
+
+// A label as the user reads it, the mark of the current choice left off.
+std::string_view Unmarked(std::string_view label) {
+  constexpr std::string_view kMark = "\u2022 ";
+  if (label.starts_with(kMark)) label.remove_prefix(kMark.size());
+  return label;
+}
+
+void FreeMenu(GList* items) {
+  for (GList* item = items; item != nullptr; item = item->next) {
+    auto* action = static_cast<PurpleMenuAction*>(item->data);
+    FreeMenu(action->children);
+    action->children = nullptr;
+    purple_menu_action_free(action);
+  }
+  g_list_free(items);
+}
+
+// Every item of `items` and below, as its labels from the top joined by " > ".
+void ListMenu(GList* items, const std::string& above, std::vector<std::string>& out) {
+  for (GList* item = items; item != nullptr; item = item->next) {
+    const auto* action = static_cast<const PurpleMenuAction*>(item->data);
+    const std::string path = above + (action->label != nullptr ? action->label : "");
+    out.push_back(path);
+    ListMenu(action->children, path + " > ", out);
   }
 }
 
-void RunCommand(const std::vector<std::string>& fields) {
-  const std::string& name = fields[0];
-  if (name == "account" && fields.size() == 4) {
-    account = purple_account_new(fields[1].c_str(), "prpl-jabber");
-    purple_account_set_password(account, fields[2].c_str());
+// The item whose unmarked labels from the top, joined by " > ", are `wanted`.
+const PurpleMenuAction* FindMenuItem(GList* items, std::string_view above, std::string_view wanted) {
+  for (GList* item = items; item != nullptr; item = item->next) {
+    const auto* action = static_cast<const PurpleMenuAction*>(item->data);
+    const std::string path = std::string(above) + std::string(Unmarked(action->label != nullptr ? action->label : ""));
+    if (path == wanted) return action;
+    if (const PurpleMenuAction* found = FindMenuItem(action->children, path + " > ", wanted)) return found;
+  }
+  return nullptr;
+}
+
+// The conversation's extended menu, built as Pidgin and Finch build it.
+GList* ExtendedMenu(PurpleConversation* conversation) {
+  GList* items = nullptr;
+  purple_signal_emit(purple_conversations_get_handle(), "conversation-extended-menu", conversation, &items);
+  return items;
+}
+
+void ShowMenu(const std::string& contact) {
+  GList* items = ExtendedMenu(ConversationWith(contact));
+  std::vector<std::string> fields{"menu"};
+  ListMenu(items, "", fields);
+  FreeMenu(items);
+  Emit(fields);
+}
+
+void ChooseMenuItem(const std::string& contact, const std::string& wanted) {
+  PurpleConversation* conversation = ConversationWith(contact);
+  GList* items = ExtendedMenu(conversation);
+  const PurpleMenuAction* item = FindMenuItem(items, "", wanted);
+  if (item == nullptr || item->callback == nullptr) {
+    Emit({"no-menu-item", wanted});
+  } else {
+    // Conversation menu callbacks take the conversation and the item's data.
+    reinterpret_cast<void (*)(PurpleConversation*, gpointer)>(item->callback)(conversation, item->data);
+    Emit({"chosen", wanted});
+  }
+  FreeMenu(items);
+}
+
+GList* PluginActions() {
+  if (bridge == nullptr || !purple_plugin_is_loaded(bridge) || bridge->info == nullptr ||
+      bridge->info->actions == nullptr) {
+    return nullptr;
+  }
+  return bridge->info->actions(bridge, nullptr);
+}
+
+void FreeActions(GList* actions) {
+  for (GList* item = actions; item != nullptr; item = item->next) {
+    if (item->data != nullptr) purple_plugin_action_free(static_cast<PurplePluginAction*>(item->data));
+  }
+  g_list_free(actions);
+}
+
+void ShowActions() {
+  GList* actions = PluginActions();
+  std::vector<std::string> fields{"actions"};
+  for (GList* item = actions; item != nullptr; item = item->next) {
+    // A null entry is a separator.
+    const auto* action = static_cast<const PurplePluginAction*>(item->data);
+    fields.push_back(action != nullptr && action->label != nullptr ? action->label : "-");
+  }
+  FreeActions(actions);
+  Emit(fields);
+}
+
+// Runs the plug-in action labelled `wanted`, as Pidgin's Tools menu does.
+void RunAction(const std::string& wanted) {
+  GList* actions = PluginActions();
+  bool found = false;
+  for (GList* item = actions; item != nullptr && !found; item = item->next) {
+    auto* action = static_cast<PurplePluginAction*>(item->data);
+    if (action == nullptr || action->label == nullptr || Unmarked(action->label) != wanted) continue;
+    found = true;
+    action->plugin = bridge;
+    action->context = nullptr;
+    if (action->callback != nullptr) action->callback(action);
+  }
+  FreeActions(actions);
+  Emit({found ? "acted" : "no-action", wanted});
+}
+
+void ShowDetails() {
+  if (bridge == nullptr) {
+    Emit({"details", "0", "no plug-in", ""});
+    return;
+  }
+  const char* description = bridge->info != nullptr ? bridge->info->description : nullptr;
+  Emit({"details", purple_plugin_is_loaded(bridge) ? "1" : "0", bridge->error != nullptr ? bridge->error : "",
+        description != nullptr ? description : ""});
+}
+
+void ShowPreference(const std::string& name) {
+  if (!purple_prefs_exists(name.c_str())) {
+    Emit({"pref", name, "", "missing"});
+    return;
+  }
+  switch (purple_prefs_get_type(name.c_str())) {
+    case PURPLE_PREF_BOOLEAN:
+      Emit({"pref", name, purple_prefs_get_bool(name.c_str()) ? "1" : "0"});
+      return;
+    case PURPLE_PREF_STRING:
+    case PURPLE_PREF_PATH: {
+      const char* value = purple_prefs_get_string(name.c_str());
+      Emit({"pref", name, value != nullptr ? value : ""});
+      return;
+    }
+    case PURPLE_PREF_INT:
+      Emit({"pref", name, std::to_string(purple_prefs_get_int(name.c_str()))});
+      return;
+    default:
+      Emit({"pref", name, "", "other"});
+  }
+}
+
+// The resident memory of this process after its conversations' histories
+// are dropped: what a long run keeps, not what the UI keeps to show.
+void ShowMemory() {
+  for (GList* item = purple_get_conversations(); item != nullptr; item = item->next) {
+    purple_conversation_clear_message_history(static_cast<PurpleConversation*>(item->data));
+  }
+  malloc_trim(0);
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmRSS:")) {
+      std::string digits;
+      for (char c : line) {
+        if (c >= '0' && c <= '9') digits += c;
+      }
+      Emit({"memory", digits});
+      return;
+    }
+  }
+  Emit({"memory", ""});
+}
+
+// The account `username` of `protocol`, taken from the user folder when a
+// run before this one added it.
+PurpleAccount* AccountFor(const std::string& username, const char* protocol) {
+  PurpleAccount* found = purple_accounts_find(username.c_str(), protocol);
+  if (found != nullptr) return found;
+  PurpleAccount* created = purple_account_new(username.c_str(), protocol);
+  purple_accounts_add(created);
+  return created;
+}
+
+int PortNumber(const std::string& text) {
+  int port = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    port = port * 10 + (c - '0');
+  }
+  return port;
+}
+
+void AddAccount(const std::vector<std::string>& fields) {
+  if (fields[1] == "xmpp") {
+    account = AccountFor(fields[2], "prpl-jabber");
+    purple_account_set_password(account, fields[3].c_str());
     purple_account_set_string(account, "connect_server", "127.0.0.1");
-    purple_account_set_int(account, "port", std::atoi(fields[3].c_str()));
+    purple_account_set_int(account, "port", PortNumber(fields[4]));
     // Without these libpurple asks whether to send the password in the clear,
     // and the default answer drops the connection.
     purple_account_set_string(account, "connection_security", "opportunistic_tls");
     purple_account_set_bool(account, "auth_plain_in_clear", TRUE);
     purple_account_set_string(account, "ft_proxies", "");
-    purple_accounts_add(account);
-    Emit({"account-added"});
+  } else {
+    // Without "@server" libpurple's IRC takes a public network.
+    account = AccountFor(fields[2] + "@127.0.0.1", "prpl-irc");
+    purple_account_set_int(account, "port", PortNumber(fields[3]));
+    purple_account_set_bool(account, "ssl", FALSE);
+    purple_account_set_string(account, "encoding", "UTF-8");
+  }
+  Emit({"account-added"});
+}
+
+void LoadBridge(const std::vector<std::string>& fields) {
+  bridge = purple_plugin_probe(fields[1].c_str());
+  // Probing adds the bridge's preference, which may then be set.
+  if (bridge != nullptr && fields.size() == 3) {
+    purple_prefs_set_string("/plugins/core/zorvek_purple/module_path", fields[2].c_str());
+  }
+  if (bridge == nullptr) {
+    Emit({"plugin-error", "not a libpurple plug-in"});
+  } else if (purple_plugin_load(bridge)) {
+    Emit({"plugin-loaded"});
+  } else {
+    Emit({"plugin-error", bridge->error != nullptr ? bridge->error : ""});
+  }
+}
+
+void RunCommand(const std::vector<std::string>& fields) {
+  const std::string& name = fields[0];
+  const std::size_t count = fields.size();
+  if (name == "account" && ((count == 5 && fields[1] == "xmpp") || (count == 4 && fields[1] == "irc"))) {
+    AddAccount(fields);
   } else if (name == "signon" && account != nullptr) {
     g_timeout_add(10, SignOnOnceStunIsKnown, nullptr);
-  } else if (name == "load" && (fields.size() == 2 || fields.size() == 3)) {
-    bridge = purple_plugin_probe(fields[1].c_str());
-    // Probing adds the bridge's preference, which may then be set.
-    if (bridge != nullptr && fields.size() == 3) {
-      purple_prefs_set_string("/plugins/core/zorvek_purple/module_path", fields[2].c_str());
-    }
-    if (bridge == nullptr) {
-      Emit({"plugin-error", "not a libpurple plug-in"});
-    } else if (purple_plugin_load(bridge)) {
-      Emit({"plugin-loaded"});
-    } else {
-      Emit({"plugin-error", bridge->error != nullptr ? bridge->error : ""});
-    }
+  } else if (name == "load" && (count == 2 || count == 3)) {
+    LoadBridge(fields);
   } else if (name == "unload" && bridge != nullptr) {
     purple_plugin_unload(bridge);
     Emit({"plugin-unloaded"});
-  } else if (name == "say" && fields.size() == 3 && account != nullptr) {
+  } else if (name == "details" && count == 1) {
+    ShowDetails();
+  } else if (name == "say" && count == 3 && account != nullptr) {
     Say(fields[1], fields[2]);
-  } else if (name == "join" && fields.size() == 3 && account != nullptr) {
+  } else if (name == "join" && count == 3 && account != nullptr) {
     JoinRoom(fields[1], fields[2]);
+  } else if (name == "menu" && count == 2 && account != nullptr) {
+    ShowMenu(fields[1]);
+  } else if (name == "choose" && count == 3 && account != nullptr) {
+    ChooseMenuItem(fields[1], fields[2]);
+  } else if (name == "actions" && count == 1) {
+    ShowActions();
+  } else if (name == "action" && count == 2) {
+    RunAction(fields[1]);
+  } else if (name == "pref-string" && count == 3) {
+    purple_prefs_set_string(fields[1].c_str(), fields[2].c_str());
+    Emit({"pref-set", fields[1]});
+  } else if (name == "pref-bool" && count == 3) {
+    purple_prefs_set_bool(fields[1].c_str(), fields[2] == "1");
+    Emit({"pref-set", fields[1]});
+  } else if (name == "pref" && count == 2) {
+    ShowPreference(fields[1]);
+  } else if (name == "memory" && count == 1) {
+    ShowMemory();
+  } else if (name == "ping" && count == 1) {
+    Emit({"pong"});
   } else if (name == "quit") {
     g_main_loop_quit(main_loop);
   } else {
@@ -317,7 +582,14 @@ int main(int argc, char** argv) {
   purple_blist_load();
   purple_prefs_load();
   KeepOffTheNetwork();
+  // An account kept from an earlier run connects only when told to.
+  for (GList* item = purple_accounts_get_all(); item != nullptr; item = item->next) {
+    purple_account_set_enabled(static_cast<PurpleAccount*>(item->data), kUi, FALSE);
+  }
   purple_savedstatus_activate(purple_savedstatus_new(nullptr, PURPLE_STATUS_AVAILABLE));
+  purple_cmd_register("me", "S", PURPLE_CMD_P_DEFAULT,
+                      static_cast<PurpleCmdFlag>(PURPLE_CMD_FLAG_IM | PURPLE_CMD_FLAG_CHAT), nullptr, SendAction,
+                      "me &lt;action&gt;:  Send an IRC style action to a buddy or chat.", nullptr);
 
   static int handle;
   purple_signal_connect(purple_connections_get_handle(), "signed-on", &handle, PURPLE_CALLBACK(SignedOn), nullptr);

@@ -1,0 +1,117 @@
+"""The bridge over IRC: you and bob with the bridge, carol without it, in a
+query and a channel on an ngircd server started on 127.0.0.1.
+
+libpurple's IRC sends five lines at once and then one every two seconds,
+and drops what is still queued when the client quits, so every case waits
+until what it sent has arrived; it cuts a long message into lines by byte
+count, each of which arrives as a message of its own."""
+
+import re
+
+from ngircd import NgircdServer
+from purple_clients import (Cipher, Client, Failure, expect_equal, query_reply, set_reply, stop_all)
+
+CHANNEL = "#zorvek"
+# A queued line leaves every two seconds once the first five have gone.
+QUEUED = 40.0
+
+
+def long_text():
+    """About 2,000 characters of sentences, each numbered."""
+    sentences = [f"Sentence {n} of the long message travels over IRC with its letters." for n in range(1, 31)]
+    return " ".join(sentences)[:2000]
+
+
+def run(args, work, suite, clients, trace, short):
+    server = NgircdServer(work)
+    try:
+        _cases(args, work, suite, clients, trace, short, server)
+    finally:
+        stop_all(clients, suite)
+        server.stop()
+
+
+def _cases(args, work, suite, clients, trace, short, server):
+    def start(name):
+        client = Client(name, args, work, trace)
+        clients.append(client)
+        return client
+
+    you, bob, carol = start("you"), start("bob"), start("carol")
+    cipher = {}
+
+    def everyone_signs_on():
+        for client in (you, bob):
+            expect_equal(client.load_bridge(args.bridge), ["plugin-loaded"], f"{client.name} loading the bridge")
+        for client in (you, bob, carol):
+            client.sign_on_irc(server.port)
+
+    suite.case("IRC: you, bob and carol sign on, you and bob with the bridge", everyone_signs_on)
+    if suite.failures:
+        return
+
+    def command_replies():
+        for line, replies in (("/zorvek_out 2", [set_reply("output", 2)]), ("/zorvek_in", [query_reply("input", 0)]),
+                              ("/zorvek_out", [query_reply("output", 2)])):
+            expect_equal(you.command("bob", line), ("ok", replies), line)
+        expect_equal(you.command("carol", "/zorvek_out"), ("ok", [query_reply("output", 0)]), "carol's query")
+
+    suite.case("IRC: commands reply in a query, each query its own", command_replies)
+
+    def round_trip_in_a_query():
+        expect_equal(bob.command("you", "/zorvek_in 1")[0], "ok", "bob's /zorvek_in 1")
+        for text in ("Hello Bob, are you there?", "Tom &amp; Jerry &lt;3 &quot;hi&quot;"):
+            expect_equal(you.send("bob", text), text, "your own line")
+            expect_equal(bob.shown("you", "your message", "recv"), f"[Translated: {text}]", "what bob is shown")
+        expect_equal(bob.command("you", "/zorvek_out 2")[0], "ok", "bob's /zorvek_out 2")
+        expect_equal(you.command("bob", "/zorvek_in 1")[0], "ok", "your /zorvek_in 1")
+        bob.send("you", "Yes, here I am.")
+        expect_equal(you.shown("bob", "bob's answer", "recv"), "[Translated: Yes, here I am.]", "what you are shown")
+
+    suite.case("IRC: the round trip in a query", round_trip_in_a_query)
+
+    def round_trip_in_a_channel():
+        for client in (you, bob, carol):
+            client.join(CHANNEL, client.name)
+        expect_equal(you.command(CHANNEL, "/zorvek_out"), ("ok", [query_reply("output", 0)]), "a new channel's")
+        expect_equal(you.command(CHANNEL, "/zorvek_out 2")[0], "ok", "your /zorvek_out 2")
+        expect_equal(bob.command(CHANNEL, "/zorvek_in 1")[0], "ok", "bob's /zorvek_in 1")
+        typed = "Hello channel, says you: " + Cipher.LETTERS
+        you.do("say", CHANNEL, typed)
+        expect_equal(bob.shown(CHANNEL, "your line", "recv", "you"), f"[Translated: {typed}]", "what bob is shown")
+        went = carol.shown(CHANNEL, "your line", "recv", "you")
+        cipher["table"] = Cipher(went[-len(Cipher.LETTERS):])
+        expect_equal(went, cipher["table"].zorvek(typed), "what carol is shown")
+        # libpurple's IRC shows your line itself, as it went out.
+        expect_equal(you.shown(CHANNEL, "your own line", sender="you"), typed, "your own line")
+        expect_equal(bob.command(CHANNEL, "/zorvek_out 2")[0], "ok", "bob's /zorvek_out 2")
+        expect_equal(you.command(CHANNEL, "/zorvek_in 1")[0], "ok", "your /zorvek_in 1")
+        bob.do("say", CHANNEL, "Bob is here too")
+        expect_equal(you.shown(CHANNEL, "bob's line", "recv", "bob"), "[Translated: Bob is here too]",
+                     "what you are shown")
+        expect_equal(carol.shown(CHANNEL, "bob's line", "recv", "bob"), cipher["table"].zorvek("Bob is here too"),
+                     "what carol is shown")
+        expect_equal(bob.shown(CHANNEL, "bob's own line", sender="bob"), "Bob is here too", "bob's own line")
+
+    suite.case("IRC: the round trip in a channel, your own line as typed", round_trip_in_a_channel)
+
+    if short:
+        return
+
+    def long_message_in_lines():
+        text = long_text()
+        you.do("say", "bob", text)
+        parts = []
+        while sum(len(re.sub(r"\s", "", p)) for p in parts) < len(re.sub(r"\s", "", text)):
+            shown = bob.shown("you", f"line {len(parts) + 1} of the long message", "recv", timeout=QUEUED)
+            if not shown.startswith("[Translated: ") or not shown.endswith("]"):
+                raise Failure(f"line {len(parts) + 1} is not bracketed: {shown[:80]!r}")
+            parts.append(shown[len("[Translated: "):-1])
+        if len(parts) < 2:
+            raise Failure(f"{len(text)} characters came in {len(parts)} line(s)")
+        # The server strips the space a cut leaves at the end of a line.
+        expect_equal(re.sub(r"\s", "", "".join(parts)), re.sub(r"\s", "", text), "every letter, in English")
+        print(f"  {len(text)} characters came as {len(parts)} messages of {[len(p) for p in parts]} characters")
+
+    suite.case("IRC: a 2,000-character message comes as several lines, every letter translated",
+               long_message_in_lines)

@@ -1,0 +1,396 @@
+"""The bridge over XMPP: you with the bridge, bob first without it and then
+with it, carol never with it, chatting in IMs and a room over a Prosody
+server started on 127.0.0.1; then your client restarted, and a client whose
+bridge finds no module until its preference names one."""
+
+import os
+import shutil
+
+from purple_clients import (BULLET, STATE_LIST, Cipher, Client, Failure, Prosody, expect_equal, protected,
+                            query_reply, set_reply, stop_all, unwrapped, without_xhtml)
+
+YOU = "you@localhost"
+BOB = "bob@localhost"
+CAROL = "carol@localhost"
+DAVE = "dave@localhost"
+ROOM = "zorvek@conference.localhost"
+MODULE_PATH = "/plugins/core/zorvek_purple/module_path"
+SHOW_ORIGINAL = "/plugins/core/zorvek_purple/show_original"
+
+MENU = ["Send in Zorvek", "Send in English", "Send as typed", "Show received in English", "Show received in Zorvek",
+        "Show received as it came", "Show the original too"]
+SEND_ITEMS = {2: "Send in Zorvek", 1: "Send in English", 0: "Send as typed"}
+RECEIVE_ITEMS = {1: "Show received in English", 2: "Show received in Zorvek", 0: "Show received as it came"}
+ACTIONS = ["New conversations: send in Zorvek", "New conversations: send in English",
+           "New conversations: send as typed", "New conversations: show received in English",
+           "New conversations: show received in Zorvek", "New conversations: show received as it came"]
+
+TYPED = "Hello <b>bold</b> world, are you there?"
+ENTITIES = "Tom &amp; Jerry &eacute;t&eacute; &copy; Zorvek &#x263A; &#38; more"
+# The entities libpurple's XMPP carries as entities or characters: it sends
+# "&eacute;" as the text "&amp;eacute;", which a receiver reads as letters.
+ENTITIES_CARRIED = "Tom &amp; Jerry &lt;3 &quot;Zorvek&quot; &copy; &#x263A; &#233; &#38; more"
+ADDRESSES = "Read https://example.com/Some/Path?q=Zorvek&x=1 and www.example.org/Page soon"
+ACTION = "/me waves hello"
+
+
+def marked(items, chosen):
+    """`items` with the mark on those in `chosen`."""
+    return [BULLET + item if item in chosen else item for item in items]
+
+
+def zorvek_menu(send, receive, original=False):
+    chosen = {SEND_ITEMS[send], RECEIVE_ITEMS[receive]} | ({"Show the original too"} if original else set())
+    return marked(MENU, chosen)
+
+
+def long_message():
+    """20,000 characters with 65 bold pairs, two of them placed so that a tag
+    lies across each place where the module would cut (8191, 16382)."""
+    filler = "Zorvek letters travel far, and the tags stay where they are. "
+    chars = list((filler * (20000 // len(filler) + 1))[:20000])
+    opens = [150 + k * 304 for k in range(65)]
+    opens[26] = 8189  # "<b>" over 8191
+    opens[53] = 16320  # "</b>" at 16380, over 16382
+    for start in opens:
+        chars[start:start + 3] = "<b>"
+        chars[start + 60:start + 64] = "</b>"
+    return "".join(chars)
+
+
+def long_link():
+    """A link whose address alone is longer than the module takes at once."""
+    address = "http://example.com/" + "/".join(f"Zorvek{n:04d}" for n in range(830))
+    return f"See <a href='{address}'>The Visible Words</a> over there", address
+
+
+def run(args, work, suite, clients, trace, short):
+    server = Prosody(args.prosody_config, work, ["you", "bob", "carol", "dave"])
+    try:
+        _cases(args, work, suite, clients, trace, short, server)
+    finally:
+        stop_all(clients, suite)
+        server.stop()
+
+
+def _cases(args, work, suite, clients, trace, short, server):
+    def start(name, **more):
+        client = Client(name, args, work, trace, **more)
+        clients.append(client)
+        return client
+
+    you, bob, carol = start("you"), start("bob"), start("carol")
+    cipher = {}
+    wire = {}  # what arrived where the bridge did not touch it
+
+    def everyone_signs_on():
+        expect_equal(you.load_bridge(args.bridge), ["plugin-loaded"], "loading the bridge")
+        for client in (you, bob, carol):
+            client.sign_on_xmpp(server.port)
+
+    suite.case("you, bob and carol sign on, you with the bridge", everyone_signs_on)
+    if suite.failures:
+        return
+
+    def command_replies():
+        expect_equal(you.command(BOB, "/zorvek_out 2"), ("ok", [set_reply("output", 2)]), "/zorvek_out 2")
+        expect_equal(you.command(BOB, "/zorvek_in"), ("ok", [query_reply("input", 0)]), "bare /zorvek_in")
+        expect_equal(you.command(BOB, "/zorvek_out 7"),
+                     ("ok", ["7 is not a valid translation state. Valid states are:<br>" + STATE_LIST]),
+                     "/zorvek_out 7")
+        expect_equal(you.command(BOB, "/zorvek_out"), ("ok", [query_reply("output", 2)]),
+                     "the setting after a bad number")
+
+    suite.case("commands reply in the conversation", command_replies)
+
+    def other_commands_are_not_taken():
+        for line in ("/zorvek_inx 1", "/zorvek 1", "/ZORVEK_IN 1"):
+            expect_equal(you.command(BOB, line), ("not-found", []), line)
+
+    suite.case("another slash command is not taken", other_commands_are_not_taken)
+
+    def bob_without_bridge_sees_zorvek():
+        # The letters at the end teach the driver the substitution, so that
+        # later cases know every translation exactly.
+        typed = TYPED + " " + Cipher.LETTERS
+        # Your own conversation shows what you typed; what went out is what bob receives.
+        expect_equal(you.send(BOB, typed), typed, "what your conversation shows")
+        went = without_xhtml(bob.shown(YOU, "message from you", "recv"))
+        if len(went) != len(typed) or went == typed:
+            raise Failure(f"bob is shown {went!r} for {typed!r}")
+        for place, (was, now) in enumerate(zip(typed, went)):
+            if not was.isascii() or not was.isalpha() or typed.rfind("<", 0, place) > typed.rfind(">", 0, place):
+                expect_equal(now, was, f"character {place}, not a letter outside a tag")
+            elif now == was:
+                raise Failure(f"letter {place} {was!r} unchanged")
+        cipher["table"] = Cipher(went[-len(Cipher.LETTERS):])
+
+    suite.case("a message with markup reaches bob in Zorvek, tags intact", bob_without_bridge_sees_zorvek)
+    if "table" not in cipher:
+        return
+    zorvek = cipher["table"].zorvek
+
+    def settings_per_conversation():
+        # A new conversation starts at None both ways, whatever bob's has.
+        expect_equal((you.setting(CAROL, "zorvek_out"), you.setting(CAROL, "zorvek_in")), (0, 0),
+                     "carol's settings")
+        text = "Good morning to both of you"
+        you.send(BOB, text)
+        you.send(CAROL, text)
+        expect_equal(without_xhtml(bob.shown(YOU, "message from you", "recv")), zorvek(text), "what bob is shown")
+        expect_equal(without_xhtml(carol.shown(YOU, "message from you", "recv")), text, "what carol is shown")
+        # The incoming side: bob's conversation only. Bob's message renames
+        # the conversation to his full address; its settings stay.
+        expect_equal(you.command(BOB, "/zorvek_in 1"), ("ok", [set_reply("input", 1)]), "/zorvek_in 1 with bob")
+        answer = zorvek("Fine, thank you")
+        bob.send(YOU, answer)
+        expect_equal(you.shown(BOB, "bob's message", "recv"), "[Translated: Fine, thank you]", "what you see of bob")
+        carol.send(YOU, answer)
+        expect_equal(without_xhtml(you.shown(CAROL, "carol's message", "recv")), answer, "what you see of carol")
+        expect_equal((you.setting(BOB, "zorvek_out"), you.setting(BOB, "zorvek_in")), (2, 1),
+                     "bob's settings after his message")
+        expect_equal((you.setting(CAROL, "zorvek_out"), you.setting(CAROL, "zorvek_in")), (0, 0),
+                     "carol's settings at the end")
+
+    suite.case("a setting made with bob leaves carol's conversation alone", settings_per_conversation)
+
+    def spans_go_out_untouched():
+        link, address = long_link()
+        for text in (ENTITIES, ADDRESSES, link, ENTITIES_CARRIED):
+            # Carol's conversation sends as typed, so her copy shows what
+            # libpurple's XMPP makes of a text (it turns "&copy;" into the
+            # character, "&eacute;", which it does not know, into the text
+            # "&amp;eacute;", and puts links around web addresses). Bob's
+            # copy must be what she is shown of the exact translation.
+            you.send(CAROL, text)
+            wire[text] = unwrapped(carol.shown(YOU, "the message as typed", "recv"))
+            you.send(CAROL, zorvek(text, protected(text)))
+            expected = unwrapped(carol.shown(YOU, "the translation as typed", "recv"))
+            you.send(BOB, text)
+            expect_equal(unwrapped(bob.shown(YOU, "the message in Zorvek", "recv")), expected,
+                         f"what bob is shown of {text[:40]!r}")
+        if address not in wire[link]:
+            raise Failure("the link's address did not arrive whole")
+        status, _ = you.command(BOB, ACTION)
+        expect_equal(status, "ok", ACTION)
+        expect_equal(bob.shown(YOU, "your action", "recv"), "/me " + zorvek("waves hello"), "bob's action")
+
+    suite.case("entities, web addresses, a long link and an action go out as typed around Zorvek",
+               spans_go_out_untouched)
+
+    def bob_with_bridge_reads_english():
+        expect_equal(bob.load_bridge(args.bridge), ["plugin-loaded"], "bob loading the bridge")
+        expect_equal(bob.command(YOU, "/zorvek_in 1"), ("ok", [set_reply("input", 1)]), "/zorvek_in 1")
+        you.send(BOB, TYPED)
+        expect_equal(bob.shown(YOU, "message from you", "recv"),
+                     "[Translated: Hello <span style='font-weight: bold;'>bold</span> world, are you there?]",
+                     "what bob is shown")
+
+    suite.case("bob with /zorvek_in 1 reads the words you typed", bob_with_bridge_reads_english)
+
+    def bob_answers_in_zorvek():
+        expect_equal(bob.command(YOU, "/zorvek_out 2")[0], "ok", "/zorvek_out 2")
+        bob.send(YOU, "Yes, <i>here</i>.")
+        expect_equal(you.shown(BOB, "message from bob", "recv"), "[Translated: Yes, <em>here</em>.]",
+                     "what you are shown")
+
+    suite.case("the other way round", bob_answers_in_zorvek)
+
+    def spans_come_back_as_typed():
+        if len(wire) != 4:
+            raise Failure("needs what carol was shown in the case before")
+        for sender, receiver, to, frm in ((you, bob, BOB, YOU), (bob, you, YOU, BOB)):
+            for text in (ENTITIES_CARRIED, ADDRESSES, long_link()[0]):
+                sender.send(to, text)
+                expect_equal(receiver.shown(frm, "the message", "recv"), f"[Translated: {wire[text]}]",
+                             f"what {receiver.name} is shown of {text[:40]!r} from {sender.name}")
+            expect_equal(sender.command(to, ACTION)[0], "ok", ACTION)
+            expect_equal(receiver.shown(frm, "the action", "recv"), "/me [Translated: waves hello]",
+                         f"the action {receiver.name} is shown")
+
+    suite.case("entities, web addresses, a long link and an action come back as typed, both ways",
+               spans_come_back_as_typed)
+
+    def long_message_both_ways():
+        text = long_message()
+        for sender, receiver, to, frm in ((you, bob, BOB, YOU), (bob, you, YOU, BOB)):
+            sender.send(to, text)
+            shown = receiver.shown(frm, "the long message", "recv")
+            if not shown.startswith("[Translated: ") or not shown.endswith("]") or shown.count("[Translated: ") != 1:
+                raise Failure(f"not one bracket around the whole message: {shown[:80]!r}...{shown[-80:]!r}")
+            expect_equal(without_xhtml(shown[len("[Translated: "):-1]), text, f"the long message {sender.name} sent")
+
+    suite.case("a 20,000-character message arrives whole, in one bracket, both ways", long_message_both_ways)
+
+    def room_lines_as_typed():
+        for client in (you, bob, carol):
+            client.join(ROOM, client.name)
+        # On joining, libpurple asks the room which traffic it takes and
+        # sends plain text only until the answer comes. The answer comes
+        # before the room's echo of a first message, so one round trip
+        # makes the room carry markup.
+        # It has no letters, so that no setting changes how it is shown.
+        you.do("say", ROOM, "1, 2, 3")
+        you.shown(ROOM, "the room's echo of a first message", sender="you")
+        for client in (bob, carol):
+            client.shown(ROOM, "a first message in the room", "recv", "you")
+        expect_equal(you.command(ROOM, "/zorvek_out"), ("ok", [query_reply("output", 0)]), "a new room's setting")
+        expect_equal(you.command(ROOM, "/zorvek_out 2")[0], "ok", "/zorvek_out 2 in the room")
+        expect_equal(bob.command(ROOM, "/zorvek_in 1")[0], "ok", "/zorvek_in 1 in the room")
+        typed = "Hello <b>room</b>, says you"
+        you.do("say", ROOM, typed)
+        expect_equal(bob.shown(ROOM, "your line", "recv", "you"),
+                     "[Translated: Hello <span style='font-weight: bold;'>room</span>, says you]", "what bob is shown")
+        expect_equal(without_xhtml(unwrapped(carol.shown(ROOM, "your line", "recv", "you"))), zorvek(typed),
+                     "what carol is shown")
+        # The room echoes what went out; your conversation shows what you typed.
+        expect_equal(without_xhtml(unwrapped(you.shown(ROOM, "the room's echo of your line", sender="you"))), typed,
+                     "your own line")
+        # Bob's line in the room, and your IM with bob, are not yours.
+        bob.do("say", ROOM, "Bob in the room")
+        expect_equal(unwrapped(carol.shown(ROOM, "bob's line", "recv", "bob")), "Bob in the room", "bob's line")
+        expect_equal(unwrapped(you.shown(ROOM, "bob's line", "recv", "bob")), "Bob in the room",
+                     "bob's line as you see it, incoming None")
+
+    suite.case("your own room line is shown as typed while bob is shown Zorvek", room_lines_as_typed)
+
+    if short:
+        return
+
+    def show_the_original_too():
+        expect_equal(you.preference(SHOW_ORIGINAL), "0", "show_original before")
+        expect_equal(you.choose(BOB, "Zorvek > Show the original too"), ["Original text shown with translations: on"],
+                     "turning it on")
+        expect_equal(you.preference(SHOW_ORIGINAL), "1", "show_original after")
+        bob.send(YOU, "Yes, <i>here</i>.")
+        expect_equal(you.shown(BOB, "message from bob", "recv"),
+                     "[Translated: Yes, <em>here</em>.]<br>Original: " + zorvek("Yes, <em>here</em>."),
+                     "with the original")
+        # Nothing translated, nothing added.
+        carol.send(YOU, "As it came")
+        expect_equal(unwrapped(you.shown(CAROL, "carol's message", "recv")), "As it came", "carol's message")
+        expect_equal(you.menu(BOB)[-1], "Zorvek > " + BULLET + "Show the original too", "the mark")
+        expect_equal(you.choose(CAROL, "Zorvek > Show the original too"),
+                     ["Original text shown with translations: off"], "turning it off in another conversation")
+        bob.send(YOU, "Only this")
+        expect_equal(you.shown(BOB, "message from bob", "recv"), "[Translated: Only this]", "without the original")
+
+    suite.case("\"Show the original too\" adds the message as received", show_the_original_too)
+
+    def conversation_menu():
+        menu = you.menu(CAROL)
+        zorvek_items = [item for item in menu if item == "Zorvek" or item.startswith("Zorvek > ")]
+        expect_equal(zorvek_items, ["Zorvek"] + ["Zorvek > " + item for item in zorvek_menu(0, 0)],
+                     "carol's menu")
+        steps = ((SEND_ITEMS[2], set_reply("output", 2), (2, 0)),
+                 (RECEIVE_ITEMS[1], set_reply("input", 1), (2, 1)),
+                 (RECEIVE_ITEMS[2], set_reply("input", 2), (2, 2)),
+                 (SEND_ITEMS[1], set_reply("output", 1), (1, 2)),
+                 (SEND_ITEMS[0], set_reply("output", 0), (0, 2)),
+                 (RECEIVE_ITEMS[0], set_reply("input", 0), (0, 0)))
+        for item, line, (send, receive) in steps:
+            expect_equal(you.choose(CAROL, "Zorvek > " + item), [line], f"choosing {item}")
+            expect_equal([i for i in you.menu(CAROL) if i.startswith("Zorvek > ")],
+                         ["Zorvek > " + i for i in zorvek_menu(send, receive)], f"the marks after {item}")
+            expect_equal((you.setting(CAROL, "zorvek_out"), you.setting(CAROL, "zorvek_in")), (send, receive),
+                         f"what the commands say after {item}")
+            if item == SEND_ITEMS[2]:
+                you.send(CAROL, "Chosen in the menu")
+                expect_equal(unwrapped(carol.shown(YOU, "your message", "recv")), zorvek("Chosen in the menu"),
+                             "what carol is shown")
+        # Bob's conversation keeps its own marks.
+        expect_equal([i for i in you.menu(BOB) if i.startswith("Zorvek > ")],
+                     ["Zorvek > " + i for i in zorvek_menu(2, 1)], "bob's menu")
+
+    suite.case("the conversation menu sets and shows each conversation's settings", conversation_menu)
+
+    def plug_in_actions():
+        expect_equal(you.actions(), marked(ACTIONS, {ACTIONS[2], ACTIONS[5]}), "the actions at first")
+        you.act(ACTIONS[0])
+        you.act(ACTIONS[3])
+        expect_equal(you.actions(), marked(ACTIONS, {ACTIONS[0], ACTIONS[3]}), "the actions after choosing")
+        expect_equal((you.setting(DAVE, "zorvek_out"), you.setting(DAVE, "zorvek_in")), (2, 1),
+                     "a new conversation's settings")
+        # Conversations with settings of their own keep them.
+        expect_equal((you.setting(CAROL, "zorvek_out"), you.setting(CAROL, "zorvek_in")), (0, 0), "carol's")
+        expect_equal((you.setting(BOB, "zorvek_out"), you.setting(BOB, "zorvek_in")), (2, 1), "bob's")
+
+    suite.case("the plug-in actions set the defaults for new conversations", plug_in_actions)
+
+    def settings_survive_a_restart():
+        nonlocal you
+        expect_equal(you.stop(), 0, "your client's exit status")
+        prefs = os.path.join(you.folder, "prefs.xml")
+        if not os.path.exists(prefs) or "zorvek_purple" not in open(prefs, encoding="utf-8").read():
+            raise Failure("prefs.xml was not written with the bridge's preferences")
+        clients.remove(you)
+        you = start("you", folder=you.folder, run=2)
+        expect_equal(you.load_bridge(args.bridge), ["plugin-loaded"], "loading the bridge again")
+        you.sign_on_xmpp(server.port)
+        for contact, expected in ((BOB, (2, 1)), (CAROL, (0, 0)), (DAVE, (2, 1)), ("nobody@localhost", (2, 1))):
+            expect_equal((you.setting(contact, "zorvek_out"), you.setting(contact, "zorvek_in")), expected,
+                         f"the settings with {contact}")
+        expect_equal(you.actions(), marked(ACTIONS, {ACTIONS[0], ACTIONS[3]}), "the defaults")
+        expect_equal(you.preference(SHOW_ORIGINAL), "0", "show_original")
+        you.send(BOB, "After the restart")
+        expect_equal(bob.shown(YOU, "your message", "recv"), "[Translated: After the restart]", "what bob is shown")
+        # The room replays its history on joining: your own line in it, as
+        # it went out, is shown as you typed it.
+        you.join(ROOM, "you")
+        history = [without_xhtml(unwrapped(you.shown(ROOM, "your line replayed", "delayed", "you")))
+                   for _line in range(2)]
+        expect_equal(history, ["1, 2, 3", "Hello <b>room</b>, says you"], "your lines in the history")
+        expect_equal(you.setting(ROOM, "zorvek_out"), 2, "the room's setting")
+
+    suite.case("the settings survive a restart of your client", settings_survive_a_restart)
+
+    def module_fixed_in_place():
+        # A plug-in folder with the bridge alone: no module anywhere it looks.
+        folder = os.path.join(work, "lonely")
+        os.makedirs(folder)
+        bridge = os.path.join(folder, "zorvek_purple.so")
+        shutil.copy(args.bridge, bridge)
+        dave = start("dave")
+        missing = os.path.join(work, "nowhere", "user_zorvek.so")
+        expect_equal(dave.load_bridge(bridge, missing), ["plugin-loaded"], "loading the bridge without a module")
+        loaded, error, description = dave.details()
+        expect_equal((loaded, error), (True, ""), "the plug-in loaded, no error set")
+        dave.sign_on_xmpp(server.port)
+        status, lines = dave.command(BOB, "/zorvek_out 2")
+        prefix = "Zorvek Translator cannot run: "
+        if status != "ok" or len(lines) != 1 or not lines[0].startswith(prefix):
+            raise Failure(f"/zorvek_out 2 without a module: {status} {lines}")
+        problem = lines[0][len(prefix):]
+        places = [missing, os.path.join(folder, "user_zorvek", "user_zorvek.so"), os.path.join(folder, "user_zorvek.so")]
+        at = [problem.find(place) for place in places]
+        # The installed module's place comes last.
+        if -1 in at or at != sorted(at) or problem.find("user_zorvek.so", at[-1] + len(places[-1])) == -1:
+            raise Failure(f"not every place, in order, with the installed one last: {problem!r}")
+        if problem not in description:
+            raise Failure(f"the details do not say it: {description!r}")
+        dave.send(BOB, "Hello as typed")
+        expect_equal(unwrapped(bob.shown("dave@localhost", "dave's message", "recv")), "Hello as typed",
+                     "a message without the module")
+        # Broken files, each named with its fault, then the real module.
+        for path, fault in ((args.prosody_config, args.prosody_config),
+                            (args.incomplete_module, "OnReceiveIM")):
+            dave.set_preference("string", MODULE_PATH, path)
+            status, lines = dave.command(BOB, "/zorvek_in")
+            if len(lines) != 1 or not lines[0].startswith(prefix) or path not in lines[0] or fault not in lines[0]:
+                raise Failure(f"with {path}: {lines}")
+        dave.set_preference("string", MODULE_PATH, args.module)
+        expect_equal(dave.command(BOB, "/zorvek_out 2"), ("ok", [set_reply("output", 2)]),
+                     "the next command, with the module")
+        dave.send(BOB, "Hello in Zorvek")
+        expect_equal(unwrapped(bob.shown("dave@localhost", "dave's message", "recv")), zorvek("Hello in Zorvek"),
+                     "the next message")
+
+    suite.case("without its module the bridge loads, says where it looked, and takes the module once named",
+               module_fixed_in_place)
+
+    def none_shows_the_message_as_it_came():
+        expect_equal(bob.command(YOU, "/zorvek_in 0")[0], "ok", "/zorvek_in 0")
+        you.send(BOB, TYPED)
+        expect_equal(without_xhtml(bob.shown(YOU, "message from you", "recv")), zorvek(TYPED), "what bob is shown")
+
+    suite.case("with None a message is shown as it came", none_shows_the_message_as_it_came)
