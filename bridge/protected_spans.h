@@ -29,10 +29,12 @@ inline constexpr char kHiddenByte = '\x1A';
 // every one clipped to a text of `length` bytes.
 Spans Normalized(Spans spans, std::size_t length);
 
-// Adds `span` to `spans`, kept sorted and merged.
+// Adds `span` to `spans` unless it is empty; spans may come in any order
+// and overlap, since the core normalizes them before use.
 void AddSpan(Spans& spans, Span span);
 
-// `text` with every byte inside `spans` (normalized) replaced by kHiddenByte.
+// `text` with every byte inside `spans` (normalized, within `text`) replaced
+// by kHiddenByte.
 std::string Hidden(std::string_view text, const Spans& spans);
 
 // Writes `original`'s bytes inside `spans` back into `translated`, which holds

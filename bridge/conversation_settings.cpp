@@ -1,0 +1,24 @@
+#include "conversation_settings.h"
+
+namespace zorvek_bridge {
+
+Settings ConversationSettings::For(std::string_view key) {
+  auto known = known_.find(key);
+  if (known == known_.end()) {
+    const std::optional<Settings> stored = Decoded(storage_.Read(key));
+    if (!stored) return Defaults();
+    known = known_.emplace(std::string(key), *stored).first;
+  }
+  return known->second;
+}
+
+void ConversationSettings::Choose(std::string_view key, Settings settings) {
+  known_.insert_or_assign(std::string(key), settings);
+  storage_.Write(key, Encoded(settings));
+}
+
+Settings ConversationSettings::Defaults() { return Decoded(storage_.Read(kDefaultsKey)).value_or(Settings{}); }
+
+void ConversationSettings::ChooseDefaults(Settings settings) { storage_.Write(kDefaultsKey, Encoded(settings)); }
+
+}  // namespace zorvek_bridge

@@ -1,0 +1,69 @@
+#include "translation_settings.h"
+
+#include <array>
+
+namespace zorvek_bridge {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kNames = {"None", "To English (assume from Zorvek)",
+                                                    "To Zorvek (assume from English)"};
+constexpr std::array<std::string_view, 3> kShortNames = {"off", "English", "Zorvek"};
+
+std::size_t Index(State state) { return static_cast<std::size_t>(state); }
+
+std::optional<State> StateDigit(char c) {
+  if (c < '0' || c > '2') return std::nullopt;
+  return static_cast<State>(c - '0');
+}
+
+}  // namespace
+
+std::string_view StateName(State state) { return kNames[Index(state)]; }
+
+std::string_view ShortStateName(State state) { return kShortNames[Index(state)]; }
+
+std::optional<State> StateNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (kNames[i] == name) return static_cast<State>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<State> StateInQueryReply(std::string_view reply) {
+  for (std::string_view start : {"Input translation is: ", "Output translation is: "}) {
+    if (!reply.starts_with(start)) continue;
+    reply.remove_prefix(start.size());
+    return StateNamed(reply.substr(0, reply.find("<br>")));
+  }
+  return std::nullopt;
+}
+
+State Inverse(State state) {
+  switch (state) {
+    case State::ToEnglish:
+      return State::ToZorvek;
+    case State::ToZorvek:
+      return State::ToEnglish;
+    case State::None:
+      break;
+  }
+  return State::None;
+}
+
+std::string Encoded(Settings settings) {
+  std::string text = "in:0 out:0";
+  text[3] = static_cast<char>('0' + Index(settings.incoming));
+  text[9] = static_cast<char>('0' + Index(settings.outgoing));
+  return text;
+}
+
+std::optional<Settings> Decoded(std::string_view text) {
+  if (text.size() != 10 || !text.starts_with("in:") || text.substr(4, 5) != " out:") return std::nullopt;
+  const std::optional<State> incoming = StateDigit(text[3]);
+  const std::optional<State> outgoing = StateDigit(text[9]);
+  if (!incoming || !outgoing) return std::nullopt;
+  return Settings{*incoming, *outgoing};
+}
+
+}  // namespace zorvek_bridge
