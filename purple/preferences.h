@@ -1,7 +1,9 @@
-// The plug-in's preferences in libpurple's tree.
+// The plug-in's names in libpurple: its id and its preferences.
 #pragma once
 
 namespace zorvek_purple {
+
+inline constexpr const char* kPluginId = "core-zorvek_purple";
 
 inline constexpr const char* kPreferenceFolder = "/plugins/core/zorvek_purple";
 // The module file tried first, when not empty.

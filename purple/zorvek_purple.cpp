@@ -73,7 +73,7 @@ PurplePluginInfo plugin_info = {
     0,
     nullptr,
     PURPLE_PRIORITY_DEFAULT,
-    const_cast<char*>("core-zorvek_purple"),
+    const_cast<char*>(zorvek_purple::kPluginId),
     const_cast<char*>("Zorvek Translator"),
     const_cast<char*>(ZORVEK_PURPLE_VERSION),
     const_cast<char*>("Chat in Zorvek: translates the messages you send and receive."),
