@@ -2,75 +2,112 @@
 
 #include <purple.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 
-#include "piecewise_translation.h"
+#include "conversation_keys.h"
+#include "message_translation.h"
+#include "preferences.h"
+#include "purple_bridge.h"
 
 namespace zorvek_purple {
 
 namespace {
 
+using zorvek_bridge::State;
+
 // Puts `text` in place of libpurple's message, which the signal's handlers may replace.
 void ReplaceMessage(char** message, const std::string& text) {
+  if (text == *message) return;
   g_free(*message);
   *message = g_strdup(text.c_str());
 }
 
-void RewriteOutgoing(BridgeModule& module, const char* contact, char** message) {
+void RewriteOutgoing(PurpleBridge& bridge, const std::string& key, char** message) {
   if (message == nullptr || *message == nullptr) return;
-  const std::string sent = TranslateOutgoing(module.Entry(), contact, *message);
-  if (sent != *message) ReplaceMessage(message, sent);
+  const State outgoing = bridge.Settings().For(key).outgoing;
+  if (outgoing == State::None) return;
+  zorvek_bridge::ModuleSession* session = bridge.Session();
+  if (session == nullptr) return;
+  ReplaceMessage(message, Outgoing(*session, outgoing, *message));
 }
 
-void RewriteIncoming(BridgeModule& module, const char* contact, char** message) {
+void RewriteIncoming(PurpleBridge& bridge, const std::string& key, char** message) {
   if (message == nullptr || *message == nullptr) return;
-  const std::optional<std::string> shown = TranslateIncoming(module.Entry(), contact, *message);
+  const State incoming = bridge.Settings().For(key).incoming;
+  if (incoming == State::None) return;
+  zorvek_bridge::ModuleSession* session = bridge.Session();
+  if (session == nullptr) return;
+  const std::optional<std::string> shown =
+      Incoming(*session, incoming, *message, purple_prefs_get_bool(kShowOriginalPreference));
   if (shown) ReplaceMessage(message, *shown);
 }
 
-void SendingIm(PurpleAccount*, const char* receiver, char** message, void* data) {
-  RewriteOutgoing(*static_cast<BridgeModule*>(data), receiver, message);
+void RewriteOwnEcho(PurpleBridge& bridge, const std::string& key, char** message) {
+  if (message == nullptr || *message == nullptr) return;
+  const State outgoing = bridge.Settings().For(key).outgoing;
+  if (outgoing == State::None) return;
+  zorvek_bridge::ModuleSession* session = bridge.Session();
+  if (session == nullptr) return;
+  const std::optional<std::string> typed = AsTyped(*session, outgoing, *message);
+  if (typed) ReplaceMessage(message, *typed);
 }
 
-// Returns FALSE: the message is shown, rewritten or not, by libpurple's usual path.
-gboolean ReceivingIm(PurpleAccount*, char** sender, char** message, PurpleConversation*, PurpleMessageFlags*,
+// sending-im-msg carries no conversation: the settings are found by account and name.
+void SendingIm(PurpleAccount* account, const char* receiver, char** message, void* data) {
+  RewriteOutgoing(*static_cast<PurpleBridge*>(data), ImKey(account, receiver), message);
+}
+
+// Returns FALSE: the message is shown, rewritten or not, by libpurple's usual
+// path. The conversation may not exist yet for a first message.
+gboolean ReceivingIm(PurpleAccount* account, char** sender, char** message, PurpleConversation*, PurpleMessageFlags*,
                      void* data) {
-  RewriteIncoming(*static_cast<BridgeModule*>(data), sender != nullptr ? *sender : nullptr, message);
+  RewriteIncoming(*static_cast<PurpleBridge*>(data), ImKey(account, sender != nullptr ? *sender : nullptr), message);
   return FALSE;
 }
 
-void SendingChat(PurpleAccount*, char** message, int, void* data) {
-  RewriteOutgoing(*static_cast<BridgeModule*>(data), nullptr, message);
+PurpleConversation* ChatById(PurpleAccount* account, int id) {
+  PurpleConnection* connection = purple_account_get_connection(account);
+  return connection != nullptr ? purple_find_chat(connection, id) : nullptr;
 }
 
-// A room echoes what you send; that copy is yours, not received.
+void SendingChat(PurpleAccount* account, char** message, int id, void* data) {
+  PurpleConversation* chat = ChatById(account, id);
+  if (chat == nullptr) return;
+  RewriteOutgoing(*static_cast<PurpleBridge*>(data), KeyOf(chat), message);
+}
+
+// A room echoes what you send, and replays it on joining (libpurple's IRC
+// writes it itself): that copy is yours, as it went out.
 bool IsOwnChatMessage(const char* sender, PurpleConversation* chat, const PurpleMessageFlags* flags) {
   if (flags != nullptr && (*flags & PURPLE_MESSAGE_SEND) != 0) return true;
-  if (sender == nullptr || chat == nullptr) return false;
+  if (sender == nullptr) return false;
   PurpleConvChat* room = purple_conversation_get_chat_data(chat);
   const char* nick = room != nullptr ? purple_conv_chat_get_nick(room) : nullptr;
-  return nick != nullptr && std::strcmp(nick, sender) == 0;
+  return nick != nullptr && purple_strequal(nick, sender);
 }
 
 gboolean ReceivingChat(PurpleAccount*, char** sender, char** message, PurpleConversation* chat,
                        PurpleMessageFlags* flags, void* data) {
+  if (chat == nullptr) return FALSE;
+  auto& bridge = *static_cast<PurpleBridge*>(data);
   const char* from = sender != nullptr ? *sender : nullptr;
-  if (!IsOwnChatMessage(from, chat, flags)) RewriteIncoming(*static_cast<BridgeModule*>(data), from, message);
+  if (IsOwnChatMessage(from, chat, flags)) {
+    RewriteOwnEcho(bridge, KeyOf(chat), message);
+  } else {
+    RewriteIncoming(bridge, KeyOf(chat), message);
+  }
   return FALSE;
 }
 
 }  // namespace
 
-void ConnectMessageSignals(void* owner, BridgeModule& module) {
+void ConnectMessageSignals(void* owner, PurpleBridge& bridge) {
   void* conversations = purple_conversations_get_handle();
-  purple_signal_connect(conversations, "sending-im-msg", owner, PURPLE_CALLBACK(SendingIm), &module);
-  purple_signal_connect(conversations, "receiving-im-msg", owner, PURPLE_CALLBACK(ReceivingIm), &module);
-  purple_signal_connect(conversations, "sending-chat-msg", owner, PURPLE_CALLBACK(SendingChat), &module);
-  purple_signal_connect(conversations, "receiving-chat-msg", owner, PURPLE_CALLBACK(ReceivingChat), &module);
+  purple_signal_connect(conversations, "sending-im-msg", owner, PURPLE_CALLBACK(SendingIm), &bridge);
+  purple_signal_connect(conversations, "receiving-im-msg", owner, PURPLE_CALLBACK(ReceivingIm), &bridge);
+  purple_signal_connect(conversations, "sending-chat-msg", owner, PURPLE_CALLBACK(SendingChat), &bridge);
+  purple_signal_connect(conversations, "receiving-chat-msg", owner, PURPLE_CALLBACK(ReceivingChat), &bridge);
 }
-
-void DisconnectMessageSignals(void* owner) { purple_signals_disconnect_by_handle(owner); }
 
 }  // namespace zorvek_purple

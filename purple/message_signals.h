@@ -1,15 +1,14 @@
-// The module's hooks on every IM and chat message libpurple sends and
-// receives, through libpurple's core conversation signals.
+// Every IM and room message libpurple sends and receives, through the
+// module by the conversation's own settings, by libpurple's core
+// conversation signals.
 #pragma once
-
-#include "bridge_module.h"
 
 namespace zorvek_purple {
 
+class PurpleBridge;
+
 // Connects the four signals for `owner` (the plug-in's handle); libpurple
-// disconnects them when the plug-in unloads, and DisconnectMessageSignals
-// does so earlier.
-void ConnectMessageSignals(void* owner, BridgeModule& module);
-void DisconnectMessageSignals(void* owner);
+// disconnects them when the plug-in unloads.
+void ConnectMessageSignals(void* owner, PurpleBridge& bridge);
 
 }  // namespace zorvek_purple

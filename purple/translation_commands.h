@@ -3,15 +3,15 @@
 
 #include <array>
 
-#include "bridge_module.h"
-
 namespace zorvek_purple {
 
-// Registers both commands with libpurple while it lives; each is handed to
-// the module's OnUserCommand.
+class PurpleBridge;
+
+// Registers both commands with libpurple while it lives; each runs the
+// module's command for the conversation it is typed in.
 class TranslationCommands {
  public:
-  explicit TranslationCommands(BridgeModule& module);
+  explicit TranslationCommands(PurpleBridge& bridge);
   TranslationCommands(const TranslationCommands&) = delete;
   TranslationCommands& operator=(const TranslationCommands&) = delete;
   ~TranslationCommands();

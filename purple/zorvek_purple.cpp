@@ -1,60 +1,51 @@
 // zorvek_purple: the libpurple plug-in that hosts user_zorvek, with its
-// information, its preference and what it does on load and unload.
+// information, its preferences and what it does on load and unload.
 #define PURPLE_PLUGINS
 
 #include <purple.h>
 
-#include <memory>
-#include <string>
-
-#include "bridge_module.h"
+#include "conversation_menu.h"
 #include "message_signals.h"
-#include "module_location.h"
+#include "plugin_actions.h"
+#include "preferences.h"
+#include "purple_bridge.h"
 #include "translation_commands.h"
 
 namespace {
 
-constexpr const char* kPreferenceFolder = "/plugins/core/zorvek_purple";
-constexpr const char* kModulePathPreference = "/plugins/core/zorvek_purple/module_path";
+using zorvek_purple::kModulePathPreference;
+using zorvek_purple::kShowOriginalPreference;
 
 // What runs while the plug-in is loaded. Held by a plain pointer: a static
 // owner's destructor would run at exit, after libpurple has shut down.
-struct Bridge {
-  std::unique_ptr<zorvek_purple::BridgeModule> module;
-  std::unique_ptr<zorvek_purple::TranslationCommands> commands;
+struct Loaded {
+  zorvek_purple::PurpleBridge bridge;
+  zorvek_purple::TranslationCommands commands;
+  explicit Loaded(PurplePlugin* plugin) : bridge(plugin), commands(bridge) {}
 };
-Bridge* loaded_bridge = nullptr;
+Loaded* loaded = nullptr;
 
-void SetLoadError(PurplePlugin* plugin, const std::string& error) {
-  g_free(plugin->error);
-  plugin->error = g_strdup(error.c_str());
-  purple_debug_error("zorvek_purple", "%s\n", error.c_str());
+void ModulePathChanged(const char*, PurplePrefType, gconstpointer, gpointer) {
+  if (loaded != nullptr) loaded->bridge.ModulePathChanged();
 }
 
+// Loads even while the module cannot: its problem is told in the
+// description and by every command, and is fixed by setting the module path
+// or putting the file in place. libpurple's plugin->error stays unset, since
+// a plug-in with an error cannot be loaded again in the same session.
 gboolean Load(PurplePlugin* plugin) {
-  const char* preference = purple_prefs_get_string(kModulePathPreference);
-  const std::filesystem::path path = zorvek_purple::ChooseModulePath(preference != nullptr ? preference : "",
-                                                                     plugin->path != nullptr ? plugin->path : "");
-  std::string error;
-  std::unique_ptr<zorvek_purple::BridgeModule> module = zorvek_purple::BridgeModule::Start(path, error);
-  if (module == nullptr) {
-    SetLoadError(plugin, error);
-    return FALSE;
-  }
-  g_free(plugin->error);
-  plugin->error = nullptr;
-  auto* bridge = new Bridge{std::move(module), nullptr};
-  bridge->commands = std::make_unique<zorvek_purple::TranslationCommands>(*bridge->module);
-  zorvek_purple::ConnectMessageSignals(plugin, *bridge->module);
-  loaded_bridge = bridge;
-  purple_debug_info("zorvek_purple", "loaded %s\n", path.string().c_str());
+  loaded = new Loaded(plugin);
+  zorvek_purple::ConnectMessageSignals(plugin, loaded->bridge);
+  zorvek_purple::ConnectConversationMenu(plugin, loaded->bridge);
+  purple_prefs_connect_callback(plugin, kModulePathPreference, ModulePathChanged, nullptr);
   return TRUE;
 }
 
 gboolean Unload(PurplePlugin* plugin) {
-  zorvek_purple::DisconnectMessageSignals(plugin);
-  delete loaded_bridge;  // commands first, then the module
-  loaded_bridge = nullptr;
+  purple_prefs_disconnect_by_handle(plugin);
+  purple_signals_disconnect_by_handle(plugin);
+  delete loaded;  // the commands first, then the module
+  loaded = nullptr;
   return TRUE;
 }
 
@@ -62,9 +53,12 @@ PurplePluginPrefFrame* PreferenceFrame(PurplePlugin*) {
   PurplePluginPrefFrame* frame = purple_plugin_pref_frame_new();
   // Short texts: Pidgin gives the dialog no line wrapping. No underscore in
   // the entry's label, which Pidgin reads as a mnemonic.
-  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Module file, read on the next load"));
+  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Module file, used at once"));
   purple_plugin_pref_frame_add(
       frame, purple_plugin_pref_new_with_name_and_label(kModulePathPreference, "Path (empty: the default):"));
+  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Received messages"));
+  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_name_and_label(
+                                          kShowOriginalPreference, "Show the original with a translation"));
   return frame;
 }
 
@@ -79,16 +73,18 @@ PurplePluginInfo plugin_info = {
     0,
     nullptr,
     PURPLE_PRIORITY_DEFAULT,
-    const_cast<char*>("core-zorvek_purple"),
+    const_cast<char*>(zorvek_purple::kPluginId),
     const_cast<char*>("Zorvek Translator"),
     const_cast<char*>(ZORVEK_PURPLE_VERSION),
     const_cast<char*>("Chat in Zorvek: translates the messages you send and receive."),
     const_cast<char*>(
         "Translates instant messages between English and Zorvek, a language in which every letter stands for "
         "another, through the user_zorvek module.\n\n"
-        "/zorvek_out 2 sends what you type in Zorvek; /zorvek_in 1 shows what you receive in English, as "
-        "\"[Translated: ...]\". 0 turns a direction off; either command alone shows its setting. The settings "
-        "apply to all accounts and conversations, and start off each time the plug-in is loaded.\n\n"
+        "Each conversation and room has its own settings, kept across restarts: choose them in the "
+        "conversation's menu (Zorvek), or type /zorvek_out 2 to send what you type in Zorvek and /zorvek_in 1 to "
+        "show what you receive in English, as \"[Translated: ...]\"; 0 turns a direction off, and either command "
+        "alone shows its setting. New conversations start with the defaults chosen in this plug-in's actions "
+        "(none unless chosen).\n\n"
         "To read what you send, your friend needs the module too."),
     const_cast<char*>("The user_zorvek developers"),
     nullptr,
@@ -98,7 +94,7 @@ PurplePluginInfo plugin_info = {
     nullptr,
     nullptr,
     &preference_info,
-    nullptr,
+    zorvek_purple::PluginActions,
     nullptr,
     nullptr,
     nullptr,
@@ -110,7 +106,6 @@ PurplePluginInfo plugin_info = {
 // libpurple's entry point, found by this name; C linkage, or libpurple rejects the file.
 extern "C" __attribute__((visibility("default"))) gboolean purple_init_plugin(PurplePlugin* plugin) {
   plugin->info = &plugin_info;
-  purple_prefs_add_none(kPreferenceFolder);
-  purple_prefs_add_string(kModulePathPreference, "");
+  zorvek_purple::AddPreferences();
   return purple_plugin_register(plugin);
 }

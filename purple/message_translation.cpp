@@ -1,0 +1,46 @@
+#include "message_translation.h"
+
+#include "purple_spans.h"
+#include "xhtml_wrapper.h"
+
+namespace zorvek_purple {
+
+namespace {
+
+using zorvek_bridge::State;
+
+std::size_t ActionPrefixLength(std::string_view text) {
+  return text.starts_with(kActionPrefix) ? kActionPrefix.size() : 0;
+}
+
+}  // namespace
+
+std::string Outgoing(zorvek_bridge::ModuleSession& session, State outgoing, std::string_view text) {
+  if (outgoing == State::None) return std::string(text);
+  const std::size_t prefix = ActionPrefixLength(text);
+  const std::string_view rest = text.substr(prefix);
+  return std::string(text.substr(0, prefix)) + session.Send(outgoing, rest, PurpleSpans(rest));
+}
+
+std::optional<std::string> Incoming(zorvek_bridge::ModuleSession& session, State incoming, std::string_view text,
+                                    bool show_original) {
+  if (incoming == State::None) return std::nullopt;
+  const std::string content = WithoutXhtmlWrapper(text);
+  const std::size_t prefix = ActionPrefixLength(content);
+  const std::string_view rest = std::string_view(content).substr(prefix);
+  std::optional<std::string> translated = session.Receive(incoming, rest, PurpleSpans(rest));
+  if (!translated) return std::nullopt;
+  std::string shown = content.substr(0, prefix) + *translated;
+  if (show_original) {
+    shown += "<br>Original: ";
+    shown += content;
+  }
+  return shown;
+}
+
+std::optional<std::string> AsTyped(zorvek_bridge::ModuleSession& session, State outgoing, std::string_view text) {
+  if (outgoing == State::None) return std::nullopt;
+  return Outgoing(session, zorvek_bridge::Inverse(outgoing), WithoutXhtmlWrapper(text));
+}
+
+}  // namespace zorvek_purple

@@ -1,0 +1,54 @@
+#include "plugin_actions.h"
+
+#include <purple.h>
+
+#include <string>
+
+#include "menu_choices.h"
+#include "preferences.h"
+#include "purple_bridge.h"
+
+namespace zorvek_purple {
+
+namespace {
+
+// Pidgin and Finch build their action menus when a plug-in loads and keep
+// them; announcing the plug-in again has them rebuilt with the new marks.
+// From the main loop, since the menu is being used while its action runs.
+gboolean RebuildActionMenus(gpointer) {
+  PurplePlugin* plugin = purple_plugins_find_with_id(kPluginId);
+  if (plugin != nullptr && purple_plugin_is_loaded(plugin)) {
+    purple_signal_emit(purple_plugins_get_handle(), "plugin-load", plugin);
+  }
+  return FALSE;
+}
+
+// Sets the defaults to the choice of the action's own index.
+void Chosen(PurplePluginAction* action) {
+  PurpleBridge* bridge = PurpleBridge::Loaded();
+  if (bridge == nullptr || action == nullptr) return;
+  const auto item = static_cast<std::size_t>(GPOINTER_TO_INT(action->user_data));
+  if (item >= kChoices.size()) return;
+  zorvek_bridge::ConversationSettings& settings = bridge->Settings();
+  settings.ChooseDefaults(WithChoice(settings.Defaults(), kChoices[item]));
+  purple_timeout_add(0, RebuildActionMenus, nullptr);
+}
+
+}  // namespace
+
+GList* PluginActions(PurplePlugin*, void*) {
+  PurpleBridge* bridge = PurpleBridge::Loaded();
+  const zorvek_bridge::Settings defaults =
+      bridge != nullptr ? bridge->Settings().Defaults() : zorvek_bridge::Settings{};
+  GList* actions = nullptr;
+  for (std::size_t i = 0; i < kChoices.size(); ++i) {
+    const std::string label = Marked(std::string(kActionLabelStart) + std::string(kChoices[i].action_label),
+                                     IsCurrent(kChoices[i], defaults));
+    PurplePluginAction* action = purple_plugin_action_new(label.c_str(), Chosen);
+    action->user_data = GINT_TO_POINTER(static_cast<int>(i));
+    actions = g_list_append(actions, action);
+  }
+  return actions;
+}
+
+}  // namespace zorvek_purple

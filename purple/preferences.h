@@ -1,0 +1,19 @@
+// The plug-in's names in libpurple: its id and its preferences.
+#pragma once
+
+namespace zorvek_purple {
+
+inline constexpr const char* kPluginId = "core-zorvek_purple";
+
+inline constexpr const char* kPreferenceFolder = "/plugins/core/zorvek_purple";
+// The module file tried first, when not empty.
+inline constexpr const char* kModulePathPreference = "/plugins/core/zorvek_purple/module_path";
+// Whether a translated message is shown with its original text.
+inline constexpr const char* kShowOriginalPreference = "/plugins/core/zorvek_purple/show_original";
+// Each conversation's settings, and the defaults, one string each.
+inline constexpr const char* kSettingsFolder = "/plugins/core/zorvek_purple/settings";
+
+// Adds the plug-in's preferences, those already loaded keeping their values.
+void AddPreferences();
+
+}  // namespace zorvek_purple
