@@ -236,10 +236,17 @@ class Client:
         self.wait_for(lambda e: e[0] == "pref-set" and e[1] == name, f"setting {name}")
 
     def details(self):
-        """Whether the bridge is loaded, its error and its description."""
+        """Whether the bridge is loaded, its error, its description and the
+        preferences its configure dialog offers."""
         self.do("details")
         event, _ = self.wait_for(lambda e: e[0] == "details", "the plug-in's details")
-        return event[1] == "1", event[2], event[3]
+        return event[1] == "1", event[2], event[3], event[4].split(",") if event[4] else []
+
+    def probed(self, folder):
+        """Each file libpurple probed in `folder` at start: "name:ok", or its state and error."""
+        self.do("plugins", folder)
+        event, _ = self.wait_for(lambda e: e[0] == "plugins", "the probed plug-ins")
+        return event[1:]
 
     def memory(self):
         """The client's resident memory in kB, message histories dropped."""

@@ -11,7 +11,13 @@
 //                                          <module> if given ("" for none); answers
 //                                          "plugin-loaded" or "plugin-error <text>"
 //   unload                                 answers "plugin-unloaded"
-//   details                                "details <loaded 0|1> <error> <description>" of the bridge
+//   details                                "details <loaded 0|1> <error> <description> <settings>" of
+//                                          the bridge, <settings> the preferences its configure
+//                                          dialog offers, separated by ","
+//   plugins <folder>                       every plug-in file libpurple probed in <folder>:
+//                                          "plugins <file>:<ok or its error>...", and then
+//                                          "problem:<text>" for each of the plug-in loader's
+//                                          warnings that names a file in <folder>
 //   join <room@server or #channel> <nick>  joins a room or IRC channel; answers "joined <room>"
 //   say <contact or room> <text>           types <text> into the room, or the IM with <contact>:
 //                                          a line starting with "/" is a command ("command <status>"),
@@ -150,11 +156,22 @@ PurpleEventLoopUiOps event_loop_ops = {g_timeout_add,         g_source_remove, A
                                        g_timeout_add_seconds, nullptr,         nullptr,  nullptr};
 
 // libpurple's debug log goes to stderr when ZORVEK_PURPLE_DEBUG is set.
+// The plug-in loader's warnings and errors are kept for "plugins": a file it
+// could not take as a plug-in is told there only.
 bool debug_log = false;
-void PrintDebug(PurpleDebugLevel, const char* category, const char* text) {
-  std::fprintf(stderr, "%s: %s", category != nullptr ? category : "", text);
+std::vector<std::string> plugin_problems;
+
+bool IsPluginProblem(PurpleDebugLevel level, const char* category) {
+  return level >= PURPLE_DEBUG_WARNING && category != nullptr && std::string_view(category) == "plugins";
 }
-gboolean DebugEnabled(PurpleDebugLevel, const char*) { return debug_log; }
+
+void PrintDebug(PurpleDebugLevel level, const char* category, const char* text) {
+  if (IsPluginProblem(level, category) && text != nullptr) plugin_problems.emplace_back(text);
+  if (debug_log) std::fprintf(stderr, "%s: %s", category != nullptr ? category : "", text);
+}
+gboolean DebugEnabled(PurpleDebugLevel level, const char* category) {
+  return debug_log || IsPluginProblem(level, category);
+}
 PurpleDebugUiOps debug_ops = {PrintDebug, DebugEnabled, nullptr, nullptr, nullptr, nullptr};
 
 void KeepOffTheNetwork() {
@@ -378,14 +395,51 @@ void RunAction(const std::string& wanted) {
   Emit({found ? "acted" : "no-action", wanted});
 }
 
+// The preferences the bridge's configure dialog shows, as Pidgin and Finch
+// build it from the plug-in's frame.
+std::string ConfigureDialogSettings() {
+  if (!PURPLE_PLUGIN_HAS_PREF_FRAME(bridge)) return "";
+  PurplePluginPrefFrame* (*frame_of)(PurplePlugin*) = PURPLE_PLUGIN_UI_INFO(bridge)->get_plugin_pref_frame;
+  PurplePluginPrefFrame* frame = frame_of != nullptr ? frame_of(bridge) : nullptr;
+  if (frame == nullptr) return "";
+  std::string names;
+  for (GList* item = purple_plugin_pref_frame_get_prefs(frame); item != nullptr; item = item->next) {
+    const char* name = purple_plugin_pref_get_name(static_cast<PurplePluginPref*>(item->data));
+    if (name == nullptr) continue;  // a label
+    if (!names.empty()) names += ',';
+    names += name;
+  }
+  purple_plugin_pref_frame_destroy(frame);
+  return names;
+}
+
 void ShowDetails() {
   if (bridge == nullptr) {
-    Emit({"details", "0", "no plug-in", ""});
+    Emit({"details", "0", "no plug-in", "", ""});
     return;
   }
   const char* description = bridge->info != nullptr ? bridge->info->description : nullptr;
   Emit({"details", purple_plugin_is_loaded(bridge) ? "1" : "0", bridge->error != nullptr ? bridge->error : "",
-        description != nullptr ? description : ""});
+        description != nullptr ? description : "", ConfigureDialogSettings()});
+}
+
+// What libpurple made of each file in `folder` when it probed its plug-in
+// folders at start, as Pidgin and Finch list them.
+void ShowProbedPlugins(const std::string& folder) {
+  std::vector<std::string> fields{"plugins"};
+  for (GList* item = purple_plugins_get_all(); item != nullptr; item = item->next) {
+    const auto* plugin = static_cast<const PurplePlugin*>(item->data);
+    if (plugin->path == nullptr) continue;
+    const std::string_view path(plugin->path);
+    if (!path.starts_with(folder + "/")) continue;
+    std::string state = plugin->unloadable ? "unloadable" : "ok";
+    if (plugin->error != nullptr) state += std::string(" ") + plugin->error;
+    fields.push_back(std::string(path.substr(folder.size() + 1)) + ":" + state);
+  }
+  for (const std::string& problem : plugin_problems) {
+    if (problem.find(folder + "/") != std::string::npos) fields.push_back("problem:" + problem);
+  }
+  Emit(fields);
 }
 
 void ShowPreference(const std::string& name) {
@@ -502,6 +556,8 @@ void RunCommand(const std::vector<std::string>& fields) {
     Emit({"plugin-unloaded"});
   } else if (name == "details" && count == 1) {
     ShowDetails();
+  } else if (name == "plugins" && count == 2) {
+    ShowProbedPlugins(fields[1]);
   } else if (name == "say" && count == 3 && account != nullptr) {
     Say(fields[1], fields[2]);
   } else if (name == "join" && count == 3 && account != nullptr) {
@@ -569,6 +625,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   purple_util_set_user_dir(argv[1]);
+  // Pidgin and Finch probe the user's plug-in folder at start, and then their own.
+  gchar* user_plugins = g_build_filename(argv[1], "plugins", nullptr);
+  purple_plugins_add_search_path(user_plugins);
+  g_free(user_plugins);
   debug_log = std::getenv("ZORVEK_PURPLE_DEBUG") != nullptr;
   purple_debug_set_ui_ops(&debug_ops);
   conversation_ops.write_conv = WriteConversation;

@@ -3,24 +3,27 @@ and bob, both with the bridge, sending in Zorvek and reading in English;
 every message must arrive translated, in order, none lost, and the
 clients' memory must hold steady.
 
-Memory is each client's resident set (VmRSS) as the client reads it from
-/proc/self/status, after it has dropped its conversations' message histories
-(libpurple keeps every line a conversation shows, as a UI's scrollback
-does) and handed free heap back to the system: once after a warm-up of a
-hundred messages each way, and again after the thousand."""
+Messages go in batches, each sent at once by both clients and checked
+before the next. Memory is each client's resident set (VmRSS) as the client
+reads it from /proc/self/status after every batch, once it has dropped its
+conversations' message histories (libpurple keeps every line a conversation
+shows, as a UI's scrollback does; a run's worth of it, freed at once, leaves
+the heap in holes) and handed free heap back to the system. The growth
+judged is from the figure after a warm-up batch, when libpurple's buffers
+have grown to what a batch needs, to the one at the end."""
 
 from purple_clients import Client, Failure, Prosody, expect_equal, stop_all, without_xhtml
 
 YOU = "you@localhost"
 BOB = "bob@localhost"
 ROOM = "soak@conference.localhost"
-WARM_UP = 100
+BATCH = 200  # messages each way in an IM and the room; the warm-up is one batch
 MESSAGES = 1000
 # Each message is about 500 bytes, and a client handles 5,000 of them in the
 # run (its own 2,000, the 2,000 it receives, its 1,000 room echoes). Keeping
 # even one copy of each would grow it by more than 2.4 MB; steady runs grow
-# by a few hundred kB at most (the allocator's own bookkeeping).
-GROWTH_LIMIT_KB = 2048
+# by about 100 kB (libpurple's own bookkeeping), also over 3,000 messages.
+GROWTH_LIMIT_KB = 1024
 SOAK_WAIT = 120.0  # seconds for all of a run's messages to arrive
 
 
@@ -94,14 +97,15 @@ def _cases(args, work, suite, clients, server):
 
     def soak():
         set_up()
-        exchange(0, WARM_UP)
-        before = {client.name: client.memory() for client in (you, bob)}
-        exchange(WARM_UP, MESSAGES)
-        after = {client.name: client.memory() for client in (you, bob)}
-        memory.update({name: (before[name], after[name]) for name in before})
-        for name, (was, now) in memory.items():
-            print(f"  {name}: VmRSS {was} kB after the warm-up, {now} kB after {MESSAGES} more each way "
-                  f"({now - was:+d} kB)")
+        figures = {client.name: [] for client in (you, bob)}
+        for first in range(0, BATCH + MESSAGES, BATCH):
+            exchange(first, BATCH)
+            for client in (you, bob):
+                figures[client.name].append(client.memory())
+        for name, kb in figures.items():
+            memory[name] = (kb[0], kb[-1])
+            print(f"  {name}: VmRSS {kb[0]} kB after the warm-up, {kb[-1]} kB after {MESSAGES} more each way "
+                  f"({kb[-1] - kb[0]:+d} kB; after each batch: {', '.join(map(str, kb))} kB)")
         grown = {name: now - was for name, (was, now) in memory.items() if now - was > GROWTH_LIMIT_KB}
         if grown:
             raise Failure(f"memory grew past {GROWTH_LIMIT_KB} kB: {grown}")

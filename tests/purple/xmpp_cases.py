@@ -65,7 +65,7 @@ def long_link():
 
 
 def run(args, work, suite, clients, trace, short):
-    server = Prosody(args.prosody_config, work, ["you", "bob", "carol", "dave"])
+    server = Prosody(args.prosody_config, work, ["you", "bob", "carol", "dave", "eve"])
     try:
         _cases(args, work, suite, clients, trace, short, server)
     finally:
@@ -353,8 +353,10 @@ def _cases(args, work, suite, clients, trace, short, server):
         dave = start("dave")
         missing = os.path.join(work, "nowhere", "user_zorvek.so")
         expect_equal(dave.load_bridge(bridge, missing), ["plugin-loaded"], "loading the bridge without a module")
-        loaded, error, description = dave.details()
+        loaded, error, description, dialog = dave.details()
         expect_equal((loaded, error), (True, ""), "the plug-in loaded, no error set")
+        if MODULE_PATH not in dialog:
+            raise Failure(f"the configure dialog does not offer the module's path: {dialog}")
         dave.sign_on_xmpp(server.port)
         status, lines = dave.command(BOB, "/zorvek_out 2")
         prefix = "Zorvek Translator cannot run: "
@@ -387,6 +389,29 @@ def _cases(args, work, suite, clients, trace, short, server):
 
     suite.case("without its module the bridge loads, says where it looked, and takes the module once named",
                module_fixed_in_place)
+
+    def installed_for_one_user():
+        # As the README installs it: the module in a folder of its own
+        # beside the bridge, where libpurple does not probe it.
+        folder = os.path.join(work, "eve")
+        plugins = os.path.join(folder, "plugins")
+        os.makedirs(os.path.join(plugins, "user_zorvek"))
+        shutil.copy(args.bridge, os.path.join(plugins, "zorvek_purple.so"))
+        shutil.copy(args.module, os.path.join(plugins, "user_zorvek", "user_zorvek.so"))
+        eve = start("eve")
+        expect_equal(eve.probed(plugins), ["zorvek_purple.so:ok"], "what libpurple probed at start")
+        expect_equal(eve.load_bridge(os.path.join(plugins, "zorvek_purple.so")), ["plugin-loaded"], "loading it")
+        loaded, error, description, _ = eve.details()
+        if not loaded or error or "cannot run" in description:
+            raise Failure(f"the details: {loaded} {error!r} {description!r}")
+        eve.sign_on_xmpp(server.port)
+        expect_equal(eve.command(BOB, "/zorvek_out 2"), ("ok", [set_reply("output", 2)]), "/zorvek_out 2")
+        eve.send(BOB, "Installed for one")
+        expect_equal(unwrapped(bob.shown("eve@localhost", "eve's message", "recv")), zorvek("Installed for one"),
+                     "what bob is shown")
+
+    suite.case("installed for one user, the module in its own folder is no plug-in and is found",
+               installed_for_one_user)
 
     def none_shows_the_message_as_it_came():
         expect_equal(bob.command(YOU, "/zorvek_in 0")[0], "ok", "/zorvek_in 0")
