@@ -249,10 +249,11 @@ class Client:
         return event[1:]
 
     def memory(self):
-        """The client's resident memory in kB, message histories dropped."""
+        """The client's resident memory in kB, message histories dropped, and
+        whether AddressSanitizer's allocator holds it."""
         self.do("memory")
         event, _ = self.wait_for(lambda e: e[0] == "memory", "the memory figure")
-        return int(event[1])
+        return int(event[1]), event[2] == "sanitizer"
 
     def load_bridge(self, bridge, module=None):
         self.do("load", bridge, *([] if module is None else [module]))

@@ -35,7 +35,8 @@
 //   pref-bool <name> <0|1>                 the same for a boolean one
 //   pref <name>                            "pref <name> <value>" (booleans as 0 or 1)
 //   memory                                 forgets every conversation's message history, hands
-//                                          free memory back, answers "memory <VmRSS in kB>"
+//                                          free memory back, answers "memory <VmRSS in kB> <allocator>",
+//                                          <allocator> "plain" or, under AddressSanitizer, "sanitizer"
 //   ping                                   answers "pong" once every command before it ran
 //   quit                                   ends; libpurple writes its preferences first
 // Events (stdout): the above, and "shown <conversation> <flags> <text> <who>"
@@ -465,6 +466,20 @@ void ShowPreference(const std::string& name) {
   }
 }
 
+// Whether AddressSanitizer's allocator is in: it keeps freed memory back
+// (its quarantine, its caches), so resident memory says little there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The resident memory of this process after its conversations' histories
 // are dropped: what a long run keeps, not what the UI keeps to show.
 void ShowMemory() {
@@ -480,11 +495,11 @@ void ShowMemory() {
       for (char c : line) {
         if (c >= '0' && c <= '9') digits += c;
       }
-      Emit({"memory", digits});
+      Emit({"memory", digits, kAddressSanitizer ? "sanitizer" : "plain"});
       return;
     }
   }
-  Emit({"memory", ""});
+  Emit({"memory", "", ""});
 }
 
 // The account `username` of `protocol`, taken from the user folder when a

@@ -98,16 +98,20 @@ def _cases(args, work, suite, clients, server):
     def soak():
         set_up()
         figures = {client.name: [] for client in (you, bob)}
+        sanitizer = False
         for first in range(0, BATCH + MESSAGES, BATCH):
             exchange(first, BATCH)
             for client in (you, bob):
-                figures[client.name].append(client.memory())
+                kb, sanitizer = client.memory()
+                figures[client.name].append(kb)
         for name, kb in figures.items():
             memory[name] = (kb[0], kb[-1])
             print(f"  {name}: VmRSS {kb[0]} kB after the warm-up, {kb[-1]} kB after {MESSAGES} more each way "
                   f"({kb[-1] - kb[0]:+d} kB; after each batch: {', '.join(map(str, kb))} kB)")
         grown = {name: now - was for name, (was, now) in memory.items() if now - was > GROWTH_LIMIT_KB}
-        if grown:
+        if sanitizer:
+            print("  memory not judged: AddressSanitizer's allocator holds freed memory back")
+        elif grown:
             raise Failure(f"memory grew past {GROWTH_LIMIT_KB} kB: {grown}")
 
     suite.case(f"{MESSAGES} messages each way in an IM and a room arrive translated, memory steady", soak)
