@@ -59,6 +59,7 @@ def main():
     started = time.monotonic()
     suite = Suite()
     traced = []
+    started_clients = 0
     for run in runs:
         clients = []
         folder = os.path.join(work, run)
@@ -76,11 +77,13 @@ def main():
         except Failure as failure:
             print(f"FAIL setting up the {run} run: {failure}")
             suite.failures.append(run)
+        started_clients += len(clients)
         traced += [os.path.join(folder, f) for f in sorted(os.listdir(folder)) if f.endswith(".strace")]
     if args.trace_network:
         leaving = [line for trace in traced for line in off_loopback(trace)]
-        if not traced or leaving:
-            print("FAIL everything stays on 127.0.0.1: " + ("\n  ".join(leaving) or "no trace written"))
+        if len(traced) != started_clients or leaving:
+            print("FAIL everything stays on 127.0.0.1: "
+                  + ("\n  ".join(leaving) or f"{len(traced)} traces for {started_clients} clients"))
             suite.failures.append("loopback")
         else:
             print(f"PASS every connect and send of the {len(traced)} traced clients went to 127.0.0.1 "

@@ -12,7 +12,8 @@ from ngircd import NgircdServer
 from purple_clients import (Cipher, Client, Failure, expect_equal, query_reply, set_reply, stop_all)
 
 CHANNEL = "#zorvek"
-# A queued line leaves every two seconds once the first five have gone.
+# A queued line leaves every two seconds once the first five have gone: the
+# longest a line may take to arrive.
 QUEUED = 40.0
 
 
@@ -34,6 +35,7 @@ def run(args, work, suite, clients, trace, short):
 def _cases(args, work, suite, clients, trace, short, server):
     def start(name):
         client = Client(name, args, work, trace)
+        client.patience = QUEUED
         clients.append(client)
         return client
 
@@ -103,7 +105,7 @@ def _cases(args, work, suite, clients, trace, short, server):
         you.do("say", "bob", text)
         parts = []
         while sum(len(re.sub(r"\s", "", p)) for p in parts) < len(re.sub(r"\s", "", text)):
-            shown = bob.shown("you", f"line {len(parts) + 1} of the long message", "recv", timeout=QUEUED)
+            shown = bob.shown("you", f"line {len(parts) + 1} of the long message", "recv")
             if not shown.startswith("[Translated: ") or not shown.endswith("]"):
                 raise Failure(f"line {len(parts) + 1} is not bracketed: {shown[:80]!r}")
             parts.append(shown[len("[Translated: "):-1])

@@ -77,6 +77,7 @@ class Client:
         self.stderr = open(os.path.join(work, f"{label}.stderr"), "w")
         self.transcript = open(os.path.join(work, f"{label}.events"), "wb")  # every event, for a failure's reader
         self.pending = []  # events not yet taken by a wait
+        self.patience = WAIT  # how long a message may take to arrive
         self.ended = False
         self.condition = threading.Condition()
         # A client also ends when its stdin closes.
@@ -164,11 +165,12 @@ class Client:
                 self.condition.wait(remaining)
         return taken
 
-    def shown(self, conversation, what, flags=None, sender=None, timeout=WAIT):
+    def shown(self, conversation, what, flags=None, sender=None):
         """The text of the next message `conversation` shows (with those flags, from that sender)."""
         event, _ = self.wait_for(
             lambda e: e[0] == "shown" and bare(e[1]) == bare(conversation)
-            and (flags is None or flags in e[2].split(",")) and (sender is None or e[4] == sender), what, timeout)
+            and (flags is None or flags in e[2].split(",")) and (sender is None or e[4] == sender), what,
+            self.patience)
         return event[3]
 
     def _system_lines_before(self, conversation, before):
