@@ -22,6 +22,9 @@
 //   say <contact or room> <text>           types <text> into the room, or the IM with <contact>:
 //                                          a line starting with "/" is a command ("command <status>"),
 //                                          "/me <text>" sends "/me <text>" as Pidgin and Finch do
+//   raw <text>                             writes <text> to the server as it is (an XMPP stanza), as
+//                                          a client other than libpurple would write it; answers
+//                                          "raw-sent <bytes>"
 //   menu <contact or room>                 the conversation's extended menu as the UI builds it:
 //                                          "menu <item>...", each item its labels from the top
 //                                          joined by " > "
@@ -284,6 +287,18 @@ void Say(const std::string& contact, const std::string& text) {
     return;
   }
   Send(conversation, text.c_str());
+}
+
+// Writes `text` to the server unchanged, through the protocol's raw path.
+void SendRaw(const std::string& text) {
+  PurpleConnection* connection = purple_account_get_connection(account);
+  PurplePlugin* protocol = connection != nullptr ? purple_connection_get_prpl(connection) : nullptr;
+  PurplePluginProtocolInfo* info = protocol != nullptr ? PURPLE_PLUGIN_PROTOCOL_INFO(protocol) : nullptr;
+  if (info == nullptr || info->send_raw == nullptr) {
+    Emit({"raw-sent", "-1"});
+    return;
+  }
+  Emit({"raw-sent", std::to_string(info->send_raw(connection, text.data(), static_cast<int>(text.size())))});
 }
 
 // A label as the user reads it, the mark of the current choice left off.
@@ -577,6 +592,8 @@ void RunCommand(const std::vector<std::string>& fields) {
     Say(fields[1], fields[2]);
   } else if (name == "join" && count == 3 && account != nullptr) {
     JoinRoom(fields[1], fields[2]);
+  } else if (name == "raw" && count == 2 && account != nullptr) {
+    SendRaw(fields[1]);
   } else if (name == "menu" && count == 2 && account != nullptr) {
     ShowMenu(fields[1]);
   } else if (name == "choose" && count == 3 && account != nullptr) {

@@ -196,6 +196,22 @@ def _cases(args, work, suite, clients, trace, short, server):
 
     suite.case("the other way round", bob_answers_in_zorvek)
 
+    def paragraphs_of_another_client():
+        # Other XMPP clients send several paragraphs, white space between
+        # them, markup inside them; libpurple hands the XHTML on as it came.
+        paragraphs = ["First one", "Second <strong>in bold</strong>", "Third <em>leaning</em> too"]
+        xhtml = ("<p>{}</p>\n  <p>{}</p><p style='margin: 0'>{}</p>"
+                 .format(*(zorvek(p) for p in paragraphs)))
+        bob.do("raw", f"<message to='you@localhost/zorvek' type='chat' id='zorvek-paragraphs'>"
+                      f"<body>{zorvek('First one')}</body><html xmlns='http://jabber.org/protocol/xhtml-im'>"
+                      f"<body xmlns='http://www.w3.org/1999/xhtml'>{xhtml}</body></html></message>")
+        bob.wait_for(lambda e: e[0] == "raw-sent", "the raw message written")
+        expect_equal(you.shown(BOB, "bob's paragraphs", "recv"), f"[Translated: {'<br>'.join(paragraphs)}]",
+                     "what you are shown")
+
+    suite.case("every paragraph of another client's XHTML message is translated, joined by line breaks",
+               paragraphs_of_another_client)
+
     def spans_come_back_as_typed():
         if len(wire) != 4:
             raise Failure("needs what carol was shown in the case before")
@@ -416,6 +432,9 @@ def _cases(args, work, suite, clients, trace, short, server):
     def none_shows_the_message_as_it_came():
         expect_equal(bob.command(YOU, "/zorvek_in 0")[0], "ok", "/zorvek_in 0")
         you.send(BOB, TYPED)
-        expect_equal(without_xhtml(bob.shown(YOU, "message from you", "recv")), zorvek(TYPED), "what bob is shown")
+        # Exactly as carol, without the bridge, is shown the same Zorvek.
+        you.send(CAROL, zorvek(TYPED))
+        expect_equal(bob.shown(YOU, "message from you", "recv"), carol.shown(YOU, "the same Zorvek", "recv"),
+                     "what bob is shown")
 
     suite.case("with None a message is shown as it came", none_shows_the_message_as_it_came)
