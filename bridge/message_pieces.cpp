@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
+// How far back from the last cut allowed a better one is looked for.
+constexpr std::size_t kGoodCutReach = 256;
+
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // How many continuation bytes the lead byte `c` asks for; 0 when it leads nothing.
@@ -96,7 +99,7 @@ std::size_t ChooseCut(std::string_view text, const Spans& spans, std::size_t sta
     if (InsideUtf8(text, cut)) continue;
     if (IsWhiteSpace(text[cut - 1]) || text[cut - 1] == '>' || text[cut] == '<') return cut;
     if (last_allowed == kNone) last_allowed = cut;
-    if (cut <= half && last_allowed != kNone) return last_allowed;
+    if (last_allowed - cut >= kGoodCutReach || cut <= half) return last_allowed;
   }
   if (last_allowed != kNone) return last_allowed;
   // One tag or span fills the piece: cut it, but not inside a UTF-8 character.
