@@ -1,7 +1,6 @@
 #include "common_spans.h"
 
-#include <algorithm>
-#include <cstring>
+#include "byte_search.h"
 
 namespace zorvek_bridge {
 
@@ -20,21 +19,10 @@ bool EndsUrl(char c) {
 // The longest entity name taken; longer runs are text.
 constexpr std::size_t kLongestEntityName = 32;
 
-// Each position of `c` in `text`. A few bytes are looked at by hand before
-// memchr takes over, so that neither a dense run nor a long gap is slow.
+// Each position of `c` in `text`; `visit` returns where to go on from.
 template <typename Visit>
 void ForEach(std::string_view text, char c, Visit visit) {
-  constexpr std::size_t kByHand = 16;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t stop = std::min(text.size(), at + kByHand);
-    while (at < stop && text[at] != c) ++at;
-    if (at == stop) {
-      const void* found = std::memchr(text.data() + at, c, text.size() - at);
-      if (found == nullptr) return;
-      at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-    }
-    at = visit(at);
+  for (std::size_t at = FindByte(text, c, 0); at != kNone; at = FindByte(text, c, visit(at))) {
   }
 }
 
@@ -46,8 +34,8 @@ class TagCursor {
 
   bool Inside(std::size_t at) {
     while (next_ != kNone && next_ <= at) {
-      open_ = text_.find('<', next_);
-      close_ = open_ == kNone ? kNone : text_.find('>', open_ + 1);
+      open_ = FindByte(text_, '<', next_);
+      close_ = open_ == kNone ? kNone : FindByte(text_, '>', open_ + 1);
       if (open_ != kNone && close_ == kNone) close_ = text_.size();
       next_ = close_ == kNone ? kNone : close_ + 1;
     }
@@ -81,12 +69,12 @@ std::size_t EntityStart(std::string_view text, std::size_t semicolon) {
   return name - 2;
 }
 
+bool IsW(char c) { return c == 'w' || c == 'W'; }
+
 std::size_t UrlEnd(std::string_view text, std::size_t from) {
   while (from < text.size() && !EndsUrl(text[from])) ++from;
   return from;
 }
-
-bool IsW(char c) { return c == 'w' || c == 'W'; }
 
 }  // namespace
 
@@ -114,7 +102,7 @@ void AddUrls(std::string_view text, Spans& spans) {
     AddSpan(spans, {start, taken});
     return taken;
   });
-  // "www." at the start of a word.
+  // "www." at the start of a word, in any case.
   TagCursor www_tags(text);
   ForEach(text, '.', [&](std::size_t dot) {
     if (dot < 3 || !IsW(text[dot - 3]) || !IsW(text[dot - 2]) || !IsW(text[dot - 1])) return dot + 1;

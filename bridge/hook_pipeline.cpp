@@ -56,16 +56,20 @@ std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::strin
   Spans own;
   const Spans& hidden = Prepare(text, spans, sent, 0, own);
   const std::vector<Piece> pieces = SplitIntoPieces(sent, hidden, ZORVEK_MAX_MESSAGE_CHARS);
-  auto buffer = std::make_unique_for_overwrite<PieceBuffer>();
+  // The module keeps every character in its place, so each piece is
+  // translated where it lies, ended for the while by a terminator.
   for (const Piece& piece : pieces) {
-    char* translated = buffer->Load(sent, piece);
-    module.OnSendIM(nullptr, translated);
+    char* const start = sent.data() + piece.begin;
     const std::size_t length = piece.end - piece.begin;
-    // The module keeps every character in its place; a piece that came back
-    // otherwise goes as it was.
-    if (std::strlen(translated) != length) continue;
     const std::size_t tail = piece.tag_tail_end - piece.begin;
-    std::memcpy(sent.data() + piece.begin + tail, translated + tail, length - tail);
+    const char after = start[length];
+    start[length] = '\0';
+    std::memset(start, kHiddenByte, tail);
+    module.OnSendIM(nullptr, start);
+    // A piece that came back otherwise goes as it was.
+    const bool kept_length = std::strlen(start) == length;
+    start[length] = after;
+    std::memcpy(start, text.data() + piece.begin, kept_length ? tail : length);
   }
   Restore(sent, 0, text, hidden);
   return sent;

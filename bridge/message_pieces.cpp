@@ -1,5 +1,7 @@
 #include "message_pieces.h"
 
+#include "byte_search.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -45,9 +47,7 @@ struct Tag {
 };
 
 std::size_t Find(std::string_view text, char c, std::size_t from, std::size_t to) {
-  if (from >= to) return kNone;
-  const void* found = std::memchr(text.data() + from, c, to - from);
-  return found == nullptr ? kNone : static_cast<const char*>(found) - text.data();
+  return from >= to ? kNone : FindByte(text, c, from, to);
 }
 
 void FindTags(std::string_view text, std::size_t from, std::size_t to, bool carried, std::vector<Tag>& tags) {
