@@ -4,9 +4,10 @@
 //   Send/<load>/<bytes>     TranslateOutgoing to Zorvek
 //   Receive/<load>/<bytes>  TranslateIncoming to English, one bracket
 // for prose, chat markup, XHTML-IM-wrapped prose and hostile loads, from
-// 1 KB to 4 MB. bytes_per_second is the pipeline's throughput; vs_module is
-// its time over the module's own hook on the same bytes handed over raw in
-// pieces of the most it takes, the fastest of alternating batches of each.
+// 1 KB to 4 MB. bytes_per_second is the pipeline's throughput over all
+// runs, GB_per_s in its fastest run; vs_module is its time over the module's
+// own hook on the same bytes handed over raw in pieces of the most it takes,
+// the fastest of alternating batches of each.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
