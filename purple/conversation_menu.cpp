@@ -6,6 +6,7 @@
 
 #include "conversation_keys.h"
 #include "menu_choices.h"
+#include "menu_refresh.h"
 #include "preferences.h"
 #include "purple_bridge.h"
 #include "system_line.h"

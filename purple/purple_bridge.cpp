@@ -3,6 +3,7 @@
 #include <purple.h>
 
 #include "conversation_keys.h"
+#include "menu_refresh.h"
 #include "module_places.h"
 #include "preferences.h"
 #include "system_line.h"
@@ -79,7 +80,10 @@ bool PurpleBridge::RunCommand(PurpleConversation* conversation, const char* word
   const zorvek_bridge::Settings before = settings_.For(key);
   const zorvek_bridge::CommandOutcome outcome = session->Command(
       before, word, argument, [conversation](std::string_view reply) { WriteSystemLine(conversation, reply); });
-  if (outcome.handled && outcome.settings != before) settings_.Choose(key, outcome.settings);
+  if (outcome.handled && outcome.settings != before) {
+    settings_.Choose(key, outcome.settings);
+    RefreshMenusSoon();
+  }
   return outcome.handled;
 }
 
