@@ -2,7 +2,6 @@
 
 #include <purple.h>
 
-#include "conversation_keys.h"
 #include "menu_refresh.h"
 #include "module_places.h"
 #include "preferences.h"
@@ -70,16 +69,16 @@ void PurpleBridge::Describe() {
   purple_debug_error("zorvek_purple", "%s%s\n", std::string(kCannotRun).c_str(), described_problem_.c_str());
 }
 
-bool PurpleBridge::RunCommand(PurpleConversation* conversation, const char* word, const char* argument) {
+bool PurpleBridge::RunCommand(const std::string& key, PurpleConversation* shown_in, const char* word,
+                              const char* argument) {
   zorvek_bridge::ModuleSession* session = Session();
   if (session == nullptr) {
-    WriteSystemLine(conversation, std::string(kCannotRun) + Problem());
+    WriteSystemLine(shown_in, std::string(kCannotRun) + Problem());
     return true;
   }
-  const std::string key = KeyOf(conversation);
   const zorvek_bridge::Settings before = settings_.For(key);
   const zorvek_bridge::CommandOutcome outcome = session->Command(
-      before, word, argument, [conversation](std::string_view reply) { WriteSystemLine(conversation, reply); });
+      before, word, argument, [shown_in](std::string_view reply) { WriteSystemLine(shown_in, reply); });
   if (outcome.handled && outcome.settings != before) {
     settings_.Choose(key, outcome.settings);
     RefreshMenusSoon();

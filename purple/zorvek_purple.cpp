@@ -4,6 +4,7 @@
 
 #include <purple.h>
 
+#include "buddy_menu.h"
 #include "conversation_menu.h"
 #include "message_signals.h"
 #include "plugin_actions.h"
@@ -37,6 +38,7 @@ gboolean Load(PurplePlugin* plugin) {
   loaded = new Loaded(plugin);
   zorvek_purple::ConnectMessageSignals(plugin, loaded->bridge);
   zorvek_purple::ConnectConversationMenu(plugin, loaded->bridge);
+  zorvek_purple::ConnectBuddyMenu(plugin, loaded->bridge);
   purple_prefs_connect_callback(plugin, kModulePathPreference, ModulePathChanged, nullptr);
   return TRUE;
 }
