@@ -33,7 +33,7 @@ PurpleBridge::PurpleBridge(PurplePlugin* plugin)
       settings_(storage_),
       module_([plugin] { return PlacesFor(plugin); }) {
   loaded_ = this;
-  Session();
+  if (Session() != nullptr) purple_debug_info("zorvek_purple", "module loaded\n");
 }
 
 PurpleBridge::~PurpleBridge() {
