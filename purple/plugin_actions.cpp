@@ -5,23 +5,12 @@
 #include <string>
 
 #include "menu_choices.h"
-#include "preferences.h"
+#include "menu_refresh.h"
 #include "purple_bridge.h"
 
 namespace zorvek_purple {
 
 namespace {
-
-// Pidgin and Finch build their action menus when a plug-in loads and keep
-// them; announcing the plug-in again has them rebuilt with the new marks.
-// From the main loop, since the menu is being used while its action runs.
-gboolean RebuildActionMenus(gpointer) {
-  PurplePlugin* plugin = purple_plugins_find_with_id(kPluginId);
-  if (plugin != nullptr && purple_plugin_is_loaded(plugin)) {
-    purple_signal_emit(purple_plugins_get_handle(), "plugin-load", plugin);
-  }
-  return FALSE;
-}
 
 // Sets the defaults to the choice of the action's own index.
 void Chosen(PurplePluginAction* action) {
@@ -31,7 +20,7 @@ void Chosen(PurplePluginAction* action) {
   if (item >= kChoices.size()) return;
   zorvek_bridge::ConversationSettings& settings = bridge->Settings();
   settings.ChooseDefaults(WithChoice(settings.Defaults(), kChoices[item]));
-  purple_timeout_add(0, RebuildActionMenus, nullptr);
+  RefreshMenusSoon();
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ void PreferenceStorage::Write(std::string_view key, std::string_view value) {
   if (purple_prefs_exists(name.c_str()) && purple_prefs_get_type(name.c_str()) != PURPLE_PREF_STRING) {
     purple_prefs_remove(name.c_str());
   }
-  purple_prefs_add_string(name.c_str(), text.c_str());
+  // Added empty and then set: only a change has libpurple save prefs.xml.
+  purple_prefs_add_string(name.c_str(), "");
   purple_prefs_set_string(name.c_str(), text.c_str());
 }
 

@@ -2,7 +2,7 @@
 
 #include <purple.h>
 
-#include "conversation_keys.h"
+#include "menu_refresh.h"
 #include "module_places.h"
 #include "preferences.h"
 #include "system_line.h"
@@ -33,7 +33,7 @@ PurpleBridge::PurpleBridge(PurplePlugin* plugin)
       settings_(storage_),
       module_([plugin] { return PlacesFor(plugin); }) {
   loaded_ = this;
-  Session();
+  if (Session() != nullptr) purple_debug_info("zorvek_purple", "module loaded\n");
 }
 
 PurpleBridge::~PurpleBridge() {
@@ -69,17 +69,20 @@ void PurpleBridge::Describe() {
   purple_debug_error("zorvek_purple", "%s%s\n", std::string(kCannotRun).c_str(), described_problem_.c_str());
 }
 
-bool PurpleBridge::RunCommand(PurpleConversation* conversation, const char* word, const char* argument) {
+bool PurpleBridge::RunCommand(const std::string& key, PurpleConversation* shown_in, const char* word,
+                              const char* argument) {
   zorvek_bridge::ModuleSession* session = Session();
   if (session == nullptr) {
-    WriteSystemLine(conversation, std::string(kCannotRun) + Problem());
+    WriteSystemLine(shown_in, std::string(kCannotRun) + Problem());
     return true;
   }
-  const std::string key = KeyOf(conversation);
   const zorvek_bridge::Settings before = settings_.For(key);
   const zorvek_bridge::CommandOutcome outcome = session->Command(
-      before, word, argument, [conversation](std::string_view reply) { WriteSystemLine(conversation, reply); });
-  if (outcome.handled && outcome.settings != before) settings_.Choose(key, outcome.settings);
+      before, word, argument, [shown_in](std::string_view reply) { WriteSystemLine(shown_in, reply); });
+  if (outcome.handled && outcome.settings != before) {
+    settings_.Choose(key, outcome.settings);
+    RefreshMenusSoon();
+  }
   return outcome.handled;
 }
 

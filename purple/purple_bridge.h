@@ -42,10 +42,10 @@ class PurpleBridge {
   zorvek_bridge::ConversationSettings& Settings() { return settings_; }
 
   // Runs the module's command `word` with `argument` (null when none) for
-  // `conversation`, showing its replies there, or the problem while the
-  // module cannot run; keeps the settings it leaves. Returns whether it was
-  // the module's.
-  bool RunCommand(PurpleConversation* conversation, const char* word, const char* argument);
+  // the conversation `key`, showing its replies in `shown_in` (when not
+  // null), or the problem while the module cannot run; keeps the settings it
+  // leaves. Returns whether it was the module's.
+  bool RunCommand(const std::string& key, PurpleConversation* shown_in, const char* word, const char* argument);
 
  private:
   void Describe();

@@ -2,6 +2,7 @@
 
 #include <purple.h>
 
+#include "conversation_keys.h"
 #include "purple_bridge.h"
 
 namespace zorvek_purple {
@@ -18,7 +19,7 @@ constexpr const char* kWords[] = {"zorvek_in", "zorvek_out"};
 
 PurpleCmdRet RunCommand(PurpleConversation* conversation, const gchar* word, gchar** args, gchar**, void* data) {
   const char* argument = args != nullptr ? args[0] : nullptr;
-  const bool handled = static_cast<PurpleBridge*>(data)->RunCommand(conversation, word, argument);
+  const bool handled = static_cast<PurpleBridge*>(data)->RunCommand(KeyOf(conversation), conversation, word, argument);
   return handled ? PURPLE_CMD_RET_OK : PURPLE_CMD_RET_CONTINUE;
 }
 

@@ -4,6 +4,7 @@
 
 #include <purple.h>
 
+#include "buddy_menu.h"
 #include "conversation_menu.h"
 #include "message_signals.h"
 #include "plugin_actions.h"
@@ -37,6 +38,7 @@ gboolean Load(PurplePlugin* plugin) {
   loaded = new Loaded(plugin);
   zorvek_purple::ConnectMessageSignals(plugin, loaded->bridge);
   zorvek_purple::ConnectConversationMenu(plugin, loaded->bridge);
+  zorvek_purple::ConnectBuddyMenu(plugin, loaded->bridge);
   purple_prefs_connect_callback(plugin, kModulePathPreference, ModulePathChanged, nullptr);
   return TRUE;
 }
@@ -53,9 +55,9 @@ PurplePluginPrefFrame* PreferenceFrame(PurplePlugin*) {
   PurplePluginPrefFrame* frame = purple_plugin_pref_frame_new();
   // Short texts: Pidgin gives the dialog no line wrapping. No underscore in
   // the entry's label, which Pidgin reads as a mnemonic.
-  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Module file, used at once"));
+  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("The module file, used as soon as it is set"));
   purple_plugin_pref_frame_add(
-      frame, purple_plugin_pref_new_with_name_and_label(kModulePathPreference, "Path (empty: the default):"));
+      frame, purple_plugin_pref_new_with_name_and_label(kModulePathPreference, "Full path (empty: the usual places):"));
   purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Received messages"));
   purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_name_and_label(
                                           kShowOriginalPreference, "Show the original with a translation"));
