@@ -5,7 +5,9 @@ bridge finds no module until its preference names one."""
 
 import os
 import shutil
+import time
 
+from processes import WAIT
 from purple_clients import (BULLET, STATE_LIST, Cipher, Client, Failure, Prosody, expect_equal, protected,
                             query_reply, set_reply, stop_all, unwrapped, without_xhtml)
 
@@ -340,6 +342,7 @@ def _cases(args, work, suite, clients, trace, short, server):
         if not os.path.exists(prefs) or "zorvek_purple" not in open(prefs, encoding="utf-8").read():
             raise Failure("prefs.xml was not written with the bridge's preferences")
         clients.remove(you)
+        restarted = time.time()
         you = start("you", folder=you.folder, run=2)
         expect_equal(you.load_bridge(args.bridge), ["plugin-loaded"], "loading the bridge again")
         you.sign_on_xmpp(server.port)
@@ -357,6 +360,22 @@ def _cases(args, work, suite, clients, trace, short, server):
                    for _line in range(2)]
         expect_equal(history, ["1, 2, 3", "Hello <b>room</b>, says you"], "your lines in the history")
         expect_equal(you.setting(ROOM, "zorvek_out"), 2, "the room's setting")
+        # A new conversation's first setting, the only change since libpurple
+        # last wrote its preferences (a few seconds after the start): it
+        # writes them again on quitting only when told of a change.
+        deadline = time.monotonic() + WAIT
+        while os.stat(prefs).st_mtime <= restarted:
+            if time.monotonic() > deadline:
+                raise Failure("libpurple did not write its preferences after the start")
+            time.sleep(0.1)
+        expect_equal(you.command("frank@localhost", "/zorvek_in 2"), ("ok", [set_reply("input", 2)]), "/zorvek_in 2")
+        expect_equal(you.stop(), 0, "your client's exit status")
+        clients.remove(you)
+        you = start("you", folder=you.folder, run=3)
+        expect_equal(you.load_bridge(args.bridge), ["plugin-loaded"], "loading the bridge a third time")
+        you.sign_on_xmpp(server.port)
+        expect_equal((you.setting("frank@localhost", "zorvek_out"), you.setting("frank@localhost", "zorvek_in")),
+                     (2, 2), "the new conversation's settings")
 
     suite.case("the settings survive a restart of your client", settings_survive_a_restart)
 
