@@ -374,14 +374,10 @@ class Cipher:
             if english == zorvek or english.isupper() != zorvek.isupper():
                 raise Failure(f"{english!r} became {zorvek!r}")
         self.to_zorvek = str.maketrans(self.LETTERS, zorvek_letters)
-        self.to_english = str.maketrans(zorvek_letters, self.LETTERS)
 
     def zorvek(self, text, keep=()):
         """`text` in Zorvek: letters outside tags and the (begin, end) spans of `keep`."""
         return self._translated(text, self.to_zorvek, keep)
-
-    def english(self, text, keep=()):
-        return self._translated(text, self.to_english, keep)
 
     @staticmethod
     def _translated(text, table, keep):
