@@ -264,6 +264,14 @@ def _cases(args, work, suite, clients, trace, short, server):
         # The room echoes what went out; your conversation shows what you typed.
         expect_equal(without_xhtml(unwrapped(you.shown(ROOM, "the room's echo of your line", sender="you"))), typed,
                      "your own line")
+        # Another room has settings of its own.
+        other = "other@conference.localhost"
+        for client in (you, bob):
+            client.join(other, client.name)
+        expect_equal(you.command(other, "/zorvek_out"), ("ok", [query_reply("output", 0)]), "the other room's")
+        you.do("say", other, "As typed here")
+        expect_equal(unwrapped(bob.shown(other, "your line there", "recv", "you")), "As typed here",
+                     "what bob is shown there")
         # Bob's line in the room, and your IM with bob, are not yours.
         bob.do("say", ROOM, "Bob in the room")
         expect_equal(unwrapped(carol.shown(ROOM, "bob's line", "recv", "bob")), "Bob in the room", "bob's line")
@@ -346,6 +354,10 @@ def _cases(args, work, suite, clients, trace, short, server):
         you = start("you", folder=you.folder, run=2)
         expect_equal(you.load_bridge(args.bridge), ["plugin-loaded"], "loading the bridge again")
         you.sign_on_xmpp(server.port)
+        # Bob writes first: the message arrives before your client has a
+        # conversation with him, and is shown by his stored settings.
+        bob.send(YOU, "Welcome back")
+        expect_equal(you.shown(BOB, "bob's first message", "recv"), "[Translated: Welcome back]", "what you see")
         for contact, expected in ((BOB, (2, 1)), (CAROL, (0, 0)), (DAVE, (2, 1)), ("nobody@localhost", (2, 1))):
             expect_equal((you.setting(contact, "zorvek_out"), you.setting(contact, "zorvek_in")), expected,
                          f"the settings with {contact}")
