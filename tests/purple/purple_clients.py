@@ -291,6 +291,12 @@ class Client:
                 self.process.wait(timeout=WAIT)
             except (Failure, subprocess.TimeoutExpired):
                 stop_process(self.process, self.name)
+        # A client also ends when its stdin closes, should strace, stopped
+        # above, have left it running.
+        try:
+            self.process.stdin.close()
+        except OSError:
+            pass
         self.reader.join(timeout=WAIT)
         self.stderr.close()
         self.transcript.close()
