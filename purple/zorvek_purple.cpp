@@ -55,9 +55,9 @@ PurplePluginPrefFrame* PreferenceFrame(PurplePlugin*) {
   PurplePluginPrefFrame* frame = purple_plugin_pref_frame_new();
   // Short texts: Pidgin gives the dialog no line wrapping. No underscore in
   // the entry's label, which Pidgin reads as a mnemonic.
-  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("The module file, used as soon as it is set"));
+  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Module file, used as soon as set"));
   purple_plugin_pref_frame_add(
-      frame, purple_plugin_pref_new_with_name_and_label(kModulePathPreference, "Full path (empty: the usual places):"));
+      frame, purple_plugin_pref_new_with_name_and_label(kModulePathPreference, "Path (empty: usual places):"));
   purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Received messages"));
   purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_name_and_label(
                                           kShowOriginalPreference, "Show the original with a translation"));
