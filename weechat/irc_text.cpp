@@ -58,6 +58,8 @@ zorvek_bridge::Spans IrcTextSpans(std::string_view text) {
 }
 
 bool IsServiceName(std::string_view nick) {
+  // A nick never starts like a channel ("#observ" is a channel).
+  if (nick.empty() || std::string_view("#&+!").find(nick.front()) != std::string_view::npos) return false;
   if (nick.find('@') != std::string_view::npos) return true;
   return nick.size() > 4 && AsciiLower(nick.substr(nick.size() - 4)) == "serv";
 }

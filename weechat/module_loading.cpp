@@ -51,9 +51,7 @@ zorvek_bridge::ModuleSession* ModuleOrReport(BridgeContext& context, t_gui_buffe
   }
   const std::string& problem = context.module.Problem();
   if (repeat || problem != context.problem_shown) {
-    weechat_printf(buffer,
-                   "%szorvek: the module could not be loaded: %s; set the option plugins.var.zorvek.%s "
-                   "to the path of user_zorvek.so",
+    weechat_printf(buffer, "%szorvek: %s Set the option plugins.var.zorvek.%s to the file user_zorvek.so to load it.",
                    weechat_prefix("error"), problem.c_str(), kModulePathOption);
     context.problem_shown = problem;
   }

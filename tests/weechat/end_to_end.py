@@ -519,13 +519,13 @@ def run(args, server, suite):
             lone = start("lone", "dave", args, None, plugin=plugin, connect=False)
             core = "core.weechat"
             beside = os.path.join(plugin_folder, "user_zorvek.so")
-            problem = lone.wait_line(core, lambda line: "zorvek: the module could not be loaded" in line[2],
+            problem = lone.wait_line(core, lambda line: line[2].startswith("zorvek: user_zorvek is not loaded"),
                                      "the problem at load")[0][2]
             for place in (beside, installed_module):
                 if place not in problem:
                     raise Failure(f"the problem does not name {place}: {problem}")
             replies = lone.command(core, "/zorvek_out")
-            if len(replies) != 1 or "could not be loaded" not in replies[0]:
+            if len(replies) != 1 or not replies[0].startswith("zorvek: user_zorvek is not loaded"):
                 raise Failure(f"/zorvek_out without the module printed {replies}")
             not_a_library = os.path.join(args.work, "not_a_library.so")
             with open(not_a_library, "w") as out:
