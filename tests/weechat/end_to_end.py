@@ -11,7 +11,7 @@ Each WeeChat is typed into through its fifo plug-in and read through the
 files its logger plug-in writes, one per buffer.
 
 Exits 0 when every case passes, 1 when one fails, and 77 (skipped) when
-weechat-headless or ngircd is not installed.
+weechat-headless, its fifo plug-in, ngircd or strace is not installed.
 """
 
 import argparse
@@ -576,6 +576,7 @@ def main():
     parser.add_argument("--module", required=True, help="the built user_zorvek.so")
     parser.add_argument("--plugin-dir", required=True, help="where the plug-in installs, under the prefix")
     parser.add_argument("--module-dir", required=True, help="where the module installs, under the prefix")
+    parser.add_argument("--weechat-plugins", required=True, help="the folder of WeeChat's own plug-ins")
     parser.add_argument("--work", required=True)
     parser.add_argument("--trace-network", action="store_true",
                         help="trace every connect and send of WeeChat; fail on any address off loopback")
@@ -584,8 +585,11 @@ def main():
     missing = [tool for tool in ("weechat-headless", "ngircd") if shutil.which(tool) is None]
     if args.trace_network and shutil.which("strace") is None:
         missing.append("strace")
+    for plugin in ("irc", "fifo", "logger"):
+        if not os.path.exists(os.path.join(args.weechat_plugins, plugin + ".so")):
+            missing.append(f"WeeChat's {plugin} plug-in")
     if missing:
-        print("SKIP: not installed: " + " ".join(missing))
+        print("SKIP: not installed: " + ", ".join(missing) + " (Debian: weechat-headless weechat-plugins ngircd strace)")
         return SKIPPED
 
     args.work = os.path.abspath(args.work)
