@@ -122,8 +122,7 @@ class WeeChat:
         self.output = open(os.path.join(args.work, f"{name}.stdout"), "ab")
         self.output_start = self.output.tell()
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.output,
-                                        stderr=subprocess.STDOUT, preexec_fn=end_with_this_script,
-                                        env=args.environment)
+                                        stderr=subprocess.STDOUT, preexec_fn=end_with_this_script)
         wait_until(lambda: os.path.exists(self.fifo) and self.process.poll() is None, f"{name}'s fifo")
         if connect:
             self.wait_line(f"irc.server.{SERVER}", lambda line: "Welcome to the Internet Relay Network" in line[2],
@@ -558,18 +557,6 @@ def run(args, server, suite):
                 suite.failures.append(f"{client.name} exit")
 
 
-def sanitizer_environment():
-    """The environment for WeeChat. A plug-in built with AddressSanitizer
-    needs its runtime loaded first into a WeeChat that is not (ZORVEK_PRELOAD
-    names it); WeeChat's own leaks at exit are not the bridge's."""
-    environment = dict(os.environ)
-    preload = environment.pop("ZORVEK_PRELOAD", "")
-    if preload:
-        environment["LD_PRELOAD"] = preload
-        environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
-    return environment
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--plugin", required=True, help="the built zorvek_weechat.so")
@@ -595,7 +582,6 @@ def main():
     args.work = os.path.abspath(args.work)
     args.plugin = os.path.abspath(args.plugin)
     args.module = os.path.abspath(args.module)
-    args.environment = sanitizer_environment()
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
     started = time.monotonic()
