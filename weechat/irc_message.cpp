@@ -48,4 +48,11 @@ bool IsChannel(const char* server, const std::string& name) {
   return channel;
 }
 
+std::string OwnNick(const char* server) {
+  char* answer = weechat_info_get("irc_nick", server);
+  std::string nick = answer != nullptr ? answer : "";
+  std::free(answer);
+  return nick;
+}
+
 }  // namespace zorvek_weechat

@@ -19,4 +19,7 @@ std::optional<ParsedMessage> ParseMessage(const char* server, const char* messag
 // Whether `name` is a channel on `server` (by its channel prefixes).
 bool IsChannel(const char* server, const std::string& name);
 
+// Your own nick on `server`, empty when not connected.
+std::string OwnNick(const char* server);
+
 }  // namespace zorvek_weechat

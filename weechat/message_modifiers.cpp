@@ -48,6 +48,8 @@ char* Incoming(const void* pointer, void*, const char*, const char* server, cons
   auto& context = *static_cast<BridgeContext*>(const_cast<void*>(pointer));
   const std::optional<ParsedMessage> message = ParseMessage(server, line);
   if (!message || message->nick.empty() || message->target.empty() || IsServiceName(message->nick)) return nullptr;
+  // A server that echoes what you send hands your own messages back: they were not received.
+  if (AsciiLower(message->nick) == AsciiLower(OwnNick(server))) return nullptr;
   // A channel's messages belong to the channel, the others to the sender's query.
   const std::string& conversation = IsChannel(server, message->target) ? message->target : message->nick;
   const zorvek_bridge::State state = context.conversations.For(ConversationKey(server, conversation)).incoming;
