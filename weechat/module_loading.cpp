@@ -32,9 +32,9 @@ int ModulePathChanged(const void* pointer, void*, const char*, const char*) {
 }  // namespace
 
 std::vector<std::filesystem::path> ModulePlaces(const std::filesystem::path& plugin_file) {
-  std::vector<std::filesystem::path> places;
   const char* option = weechat_config_get_plugin(kModulePathOption);
-  if (option != nullptr && option[0] != '\0') places.push_back(OptionPath(option));
+  if (option != nullptr && option[0] != '\0') return {OptionPath(option)};
+  std::vector<std::filesystem::path> places;
   const std::filesystem::path folder = plugin_file.parent_path();
   places.push_back(folder / zorvek_host::ModuleFileName());
 #if defined(ZORVEK_WEECHAT_INSTALLED_MODULE)

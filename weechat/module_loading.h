@@ -16,10 +16,11 @@ namespace zorvek_weechat {
 // The option naming the module file (plugins.var.zorvek.module_path).
 inline constexpr const char* kModulePathOption = "module_path";
 
-// Where to look for the module, in order: the file the option names, when
-// set (the user's choice comes first); the module beside the plug-in file;
-// the module where installation puts it, found from the plug-in's folder, so
-// a moved installation still works.
+// Where to look for the module, in order: the module beside the plug-in
+// file, then the module where installation puts it, found from the plug-in's
+// folder so that a moved installation still works. When the option names a
+// file, that file alone: the user chose it, and a wrong path is reported
+// rather than hidden by another module that loads.
 std::vector<std::filesystem::path> ModulePlaces(const std::filesystem::path& plugin_file);
 
 // The module's session; when it cannot load, null, after printing why in

@@ -529,9 +529,10 @@ def run(args, server, suite):
             not_a_library = os.path.join(args.work, "not_a_library.so")
             with open(not_a_library, "w") as out:
                 out.write("not a library\n")
+            # The file the option names is the only one tried.
             replies = lone.command(core, f"/set plugins.var.zorvek.module_path {not_a_library}")
-            if not any(not_a_library in line and beside in line for line in replies):
-                raise Failure(f"the problem with a file that is no library does not name both files: {replies}")
+            if not any(not_a_library in line and beside not in line for line in replies):
+                raise Failure(f"the problem with a file that is no library does not name it alone: {replies}")
             replies = lone.command(core, f"/set plugins.var.zorvek.module_path {args.module}")
             if "zorvek: the module is loaded" not in replies:
                 raise Failure(f"setting the option printed {replies}")
