@@ -1,8 +1,12 @@
 #include "common_spans.h"
 
+#include "byte_search.h"
+
 namespace zorvek_bridge {
 
 namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -15,67 +19,100 @@ bool EndsUrl(char c) {
 // The longest entity name taken; longer runs are text.
 constexpr std::size_t kLongestEntityName = 32;
 
-// Calls `visit(at)` for each position outside tags, which returns where to
-// go on from.
+// Each position of `c` in `text`; `visit` returns where to go on from.
 template <typename Visit>
-void ForEachOutsideTags(std::string_view text, Visit visit) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] == '<') {
-      const std::size_t close = text.find('>', at + 1);
-      if (close == std::string_view::npos) return;
-      at = close + 1;
-    } else {
-      at = visit(at);
+void ForEach(std::string_view text, char c, Visit visit) {
+  for (std::size_t at = FindByte(text, c, 0); at != kNone; at = FindByte(text, c, visit(at))) {
+  }
+}
+
+// Tells, for positions that never go back, whether one lies inside a tag:
+// after its "<", up to and including its ">" (or the end, for an unclosed one).
+class TagCursor {
+ public:
+  explicit TagCursor(std::string_view text) : text_(text) {}
+
+  bool Inside(std::size_t at) {
+    while (next_ != kNone && next_ <= at) {
+      open_ = FindByte(text_, '<', next_);
+      close_ = open_ == kNone ? kNone : FindByte(text_, '>', open_ + 1);
+      if (open_ != kNone && close_ == kNone) close_ = text_.size();
+      next_ = close_ == kNone ? kNone : close_ + 1;
     }
+    return open_ != kNone && open_ < at && at <= close_;
   }
+
+ private:
+  std::string_view text_;
+  std::size_t open_ = kNone;  // the tag last found, from its "<" to its ">"
+  std::size_t close_ = kNone;
+  std::size_t next_ = 0;  // where the next tag is looked for
+};
+
+// Where the entity that ends with the ";" at `semicolon` begins, or kNone.
+// Looking from the ";" back, a run of "&" or of letters costs nothing.
+std::size_t EntityStart(std::string_view text, std::size_t semicolon) {
+  std::size_t name = semicolon;
+  while (name > 0 && semicolon - name <= kLongestEntityName && (IsLetter(text[name - 1]) || IsDigit(text[name - 1]))) {
+    --name;
+  }
+  const std::size_t length = semicolon - name;
+  if (length == 0 || length > kLongestEntityName + 1 || name == 0) return kNone;
+  if (text[name - 1] == '&') return length <= kLongestEntityName && IsLetter(text[name]) ? name - 1 : kNone;
+  if (text[name - 1] != '#' || name < 2 || text[name - 2] != '&') return kNone;
+  const bool hex = text[name] == 'x' || text[name] == 'X';
+  const std::size_t digits = hex ? name + 1 : name;
+  if (digits == semicolon || semicolon - digits > kLongestEntityName) return kNone;
+  for (std::size_t at = digits; at < semicolon; ++at) {
+    if (!(hex ? IsHexDigit(text[at]) : IsDigit(text[at]))) return kNone;
+  }
+  return name - 2;
 }
 
-// The length of the entity at `at` ("&" first), or 0.
-std::size_t EntityLength(std::string_view text, std::size_t at) {
-  std::size_t p = at + 1;
-  if (p < text.size() && text[p] == '#') {
-    ++p;
-    const bool hex = p < text.size() && (text[p] == 'x' || text[p] == 'X');
-    if (hex) ++p;
-    const std::size_t digits = p;
-    while (p < text.size() && p - digits < kLongestEntityName && (hex ? IsHexDigit(text[p]) : IsDigit(text[p]))) ++p;
-    if (p == digits) return 0;
-  } else {
-    if (p >= text.size() || !IsLetter(text[p])) return 0;
-    const std::size_t name = p;
-    while (p < text.size() && p - name < kLongestEntityName && (IsLetter(text[p]) || IsDigit(text[p]))) ++p;
-  }
-  return p < text.size() && text[p] == ';' ? p + 1 - at : 0;
-}
+bool IsW(char c) { return c == 'w' || c == 'W'; }
 
-bool StartsWithWww(std::string_view word) {
-  return word.size() > 4 && (word[0] | 0x20) == 'w' && (word[1] | 0x20) == 'w' && (word[2] | 0x20) == 'w' &&
-         word[3] == '.';
+std::size_t UrlEnd(std::string_view text, std::size_t from) {
+  while (from < text.size() && !EndsUrl(text[from])) ++from;
+  return from;
 }
 
 }  // namespace
 
 void AddEntities(std::string_view text, Spans& spans) {
-  ForEachOutsideTags(text, [&](std::size_t at) {
-    if (text[at] != '&') return at + 1;
-    const std::size_t length = EntityLength(text, at);
-    if (length == 0) return at + 1;
-    AddSpan(spans, {at, at + length});
-    return at + length;
+  TagCursor tags(text);
+  ForEach(text, ';', [&](std::size_t semicolon) {
+    const std::size_t start = EntityStart(text, semicolon);
+    if (start != kNone && !tags.Inside(start)) AddSpan(spans, {start, semicolon + 1});
+    return semicolon + 1;
   });
 }
 
 void AddUrls(std::string_view text, Spans& spans) {
-  ForEachOutsideTags(text, [&](std::size_t at) {
-    if (!IsLetter(text[at]) || (at > 0 && IsSchemeChar(text[at - 1]))) return at + 1;
-    std::size_t run = at;
-    while (run < text.size() && IsSchemeChar(text[run])) ++run;
-    const bool scheme = text.substr(run, 3) == "://";
-    if (!scheme && !StartsWithWww(text.substr(at, run - at))) return run;
-    std::size_t end = scheme ? run + 3 : run;
-    while (end < text.size() && !EndsUrl(text[end])) ++end;
-    AddSpan(spans, {at, end});
+  // "scheme://": the scheme is the run of scheme characters before the
+  // colon, from its first letter, never reaching back into the address before.
+  TagCursor scheme_tags(text);
+  std::size_t taken = 0;  // where the last address ended
+  ForEach(text, ':', [&](std::size_t colon) {
+    if (text.substr(colon + 1, 2) != "//") return colon + 1;
+    std::size_t start = colon;
+    while (start > taken && IsSchemeChar(text[start - 1])) --start;
+    while (start < colon && !IsLetter(text[start])) ++start;
+    if (start == colon || scheme_tags.Inside(start)) return colon + 1;
+    taken = UrlEnd(text, colon + 3);
+    AddSpan(spans, {start, taken});
+    return taken;
+  });
+  // "www." at the start of a word, in any case.
+  TagCursor www_tags(text);
+  ForEach(text, '.', [&](std::size_t dot) {
+    if (dot < 3 || !IsW(text[dot - 3]) || !IsW(text[dot - 2]) || !IsW(text[dot - 1])) return dot + 1;
+    const std::size_t start = dot - 3;
+    if ((start > 0 && IsSchemeChar(text[start - 1])) || dot + 1 >= text.size() || EndsUrl(text[dot + 1]) ||
+        www_tags.Inside(start)) {
+      return dot + 1;
+    }
+    const std::size_t end = UrlEnd(text, dot + 1);
+    AddSpan(spans, {start, end});
     return end;
   });
 }

@@ -13,8 +13,8 @@ namespace zorvek_bridge {
 void AddEntities(std::string_view text, Spans& spans);
 
 // Adds every web address outside tags: "scheme://..." (a letter, then
-// letters, digits, "+", "-" or ".") and "www....", each up to white space,
-// "<", ">" or the end.
+// letters, digits, "+", "-" or ".") and "www...." (any case), each up to
+// white space, "<", ">" or the end.
 void AddUrls(std::string_view text, Spans& spans);
 
 }  // namespace zorvek_bridge

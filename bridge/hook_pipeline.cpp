@@ -1,6 +1,7 @@
 #include "hook_pipeline.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "message_pieces.h"
@@ -9,81 +10,94 @@ namespace zorvek_bridge {
 
 namespace {
 
-// What the module is handed: the spans and every NUL byte (which would end
-// the module's text early) hidden, cut into pieces it takes whole.
-struct Prepared {
-  Spans spans;
-  std::string hidden;
-  std::vector<Piece> pieces;
-};
-
-Prepared Prepare(std::string_view text, const Spans& spans) {
-  Spans all = spans;
-  for (const char* nul = static_cast<const char*>(std::memchr(text.data(), '\0', text.size())); nul != nullptr;
-       nul = static_cast<const char*>(std::memchr(nul + 1, '\0', text.data() + text.size() - nul - 1))) {
-    const std::size_t at = nul - text.data();
-    all.push_back({at, at + 1});
+// Writes `text` into `result` at `offset` as the module is to see it: the
+// spans and every NUL byte (which would end the module's text early)
+// hidden. Returns the spans hidden: `spans` itself, or `own` when they had
+// to be normalized or NULs added.
+const Spans& Prepare(std::string_view text, const Spans& spans, std::string& result, std::size_t offset, Spans& own) {
+  const Spans* hidden = &spans;
+  const char* nul = static_cast<const char*>(std::memchr(text.data(), '\0', text.size()));
+  if (nul != nullptr || !IsNormalized(spans, text.size())) {
+    own = spans;
+    for (; nul != nullptr;
+         nul = static_cast<const char*>(std::memchr(nul + 1, '\0', text.data() + text.size() - nul - 1))) {
+      const std::size_t at = nul - text.data();
+      own.push_back({at, at + 1});
+    }
+    own = Normalized(std::move(own), text.size());
+    hidden = &own;
   }
-  Prepared prepared;
-  prepared.spans = Normalized(std::move(all), text.size());
-  prepared.hidden = Hidden(text, prepared.spans);
-  prepared.pieces = SplitIntoPieces(prepared.hidden, prepared.spans, ZORVEK_MAX_MESSAGE_CHARS);
-  return prepared;
+  std::memcpy(result.data() + offset, text.data(), text.size());
+  Hide(result.data() + offset, *hidden);
+  return *hidden;
 }
 
-// Puts `piece` of `hidden` into `buffer`, zero-terminated, with room for
-// `growth` more characters; a tag carried in from the piece before is
-// hidden as well, since the module sees the piece alone.
-void Load(std::vector<char>& buffer, const std::string& hidden, const Piece& piece, std::size_t growth) {
-  const std::size_t length = piece.end - piece.begin;
-  buffer.resize(length + growth + 1);
-  std::memcpy(buffer.data(), hidden.data() + piece.begin, length);
-  std::memset(buffer.data(), kHiddenByte, piece.tag_tail_end - piece.begin);
-  buffer[length] = '\0';
-}
+// One piece at a time, in a buffer the module may grow a piece in.
+class PieceBuffer {
+ public:
+  // Puts `piece` of `hidden` in, zero-terminated; a tag carried in from the
+  // piece before is hidden as well, since the module sees the piece alone.
+  char* Load(std::string_view hidden, const Piece& piece) {
+    const std::size_t length = piece.end - piece.begin;
+    std::memcpy(buffer_, hidden.data() + piece.begin, length);
+    std::memset(buffer_, kHiddenByte, piece.tag_tail_end - piece.begin);
+    buffer_[length] = '\0';
+    return buffer_;
+  }
+
+ private:
+  char buffer_[ZORVEK_MAX_MESSAGE_CHARS + ZORVEK_RECEIVE_GROWTH + 1];
+};
 
 }  // namespace
 
 std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text, const Spans& spans) {
-  const Prepared prepared = Prepare(text, spans);
-  std::string sent(text);
-  std::vector<char> buffer;
-  for (const Piece& piece : prepared.pieces) {
-    Load(buffer, prepared.hidden, piece, 0);
-    module.OnSendIM(nullptr, buffer.data());
+  std::string sent(text.size(), '\0');
+  Spans own;
+  const Spans& hidden = Prepare(text, spans, sent, 0, own);
+  const std::vector<Piece> pieces = SplitIntoPieces(sent, hidden, ZORVEK_MAX_MESSAGE_CHARS);
+  // The module keeps every character in its place, so each piece is
+  // translated where it lies, ended for the while by a terminator.
+  for (const Piece& piece : pieces) {
+    char* const start = sent.data() + piece.begin;
     const std::size_t length = piece.end - piece.begin;
-    // The module keeps every character in its place; a piece that came back
-    // otherwise goes as it was.
-    if (std::strlen(buffer.data()) != length) continue;
     const std::size_t tail = piece.tag_tail_end - piece.begin;
-    std::memcpy(sent.data() + piece.begin + tail, buffer.data() + tail, length - tail);
+    const char after = start[length];
+    start[length] = '\0';
+    std::memset(start, kHiddenByte, tail);
+    module.OnSendIM(nullptr, start);
+    // A piece that came back otherwise goes as it was.
+    const bool kept_length = std::strlen(start) == length;
+    start[length] = after;
+    std::memcpy(start, text.data() + piece.begin, kept_length ? tail : length);
   }
-  Restore(sent, 0, text, prepared.spans);
+  Restore(sent, 0, text, hidden);
   return sent;
 }
 
 std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& module, std::string_view text,
                                              const Spans& spans) {
-  const Prepared prepared = Prepare(text, spans);
-  std::string shown;
-  std::vector<char> buffer;
-  for (const Piece& piece : prepared.pieces) {
-    Load(buffer, prepared.hidden, piece, ZORVEK_RECEIVE_GROWTH);
-    if (module.OnReceiveIM(nullptr, buffer.data()) != kTranslationShown) return std::nullopt;
+  // The text goes where it is shown, after the bracket's opening.
+  std::string shown(kBracketOpenLength + text.size() + 1, '\0');
+  Spans own;
+  const Spans& hidden = Prepare(text, spans, shown, kBracketOpenLength, own);
+  const std::string_view within(shown.data() + kBracketOpenLength, text.size());
+  const std::vector<Piece> pieces = SplitIntoPieces(within, hidden, ZORVEK_MAX_MESSAGE_CHARS);
+  auto buffer = std::make_unique_for_overwrite<PieceBuffer>();
+  for (const Piece& piece : pieces) {
+    char* translated = buffer->Load(within, piece);
+    if (module.OnReceiveIM(nullptr, translated) != kTranslationShown) return std::nullopt;
     const std::size_t length = piece.end - piece.begin;
-    if (std::strlen(buffer.data()) != length + ZORVEK_RECEIVE_GROWTH) return std::nullopt;
+    if (std::strlen(translated) != length + ZORVEK_RECEIVE_GROWTH) return std::nullopt;
     // One bracket around the whole: the first piece's opening, the last
     // piece's closing, and every piece's translation between them.
-    if (shown.empty()) {
-      shown.reserve(text.size() + ZORVEK_RECEIVE_GROWTH);
-      shown.append(buffer.data(), kBracketOpenLength);
-    }
+    if (piece.begin == 0) std::memcpy(shown.data(), translated, kBracketOpenLength);
+    if (piece.end == text.size()) shown.back() = translated[kBracketOpenLength + length];
     const std::size_t tail = piece.tag_tail_end - piece.begin;
-    shown.append(text.substr(piece.begin, tail));
-    shown.append(buffer.data() + kBracketOpenLength + tail, length - tail);
-    if (piece.end == text.size()) shown.append(buffer.data() + kBracketOpenLength + length);
+    std::memcpy(shown.data() + kBracketOpenLength + piece.begin + tail, translated + kBracketOpenLength + tail,
+                length - tail);
   }
-  Restore(shown, kBracketOpenLength, text, prepared.spans);
+  Restore(shown, kBracketOpenLength, text, hidden);
   return shown;
 }
 

@@ -1,5 +1,7 @@
 #include "message_pieces.h"
 
+#include "byte_search.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,6 +10,9 @@ namespace zorvek_bridge {
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
+
+// How far back from the last cut allowed a better one is looked for.
+constexpr std::size_t kGoodCutReach = 256;
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -42,9 +47,7 @@ struct Tag {
 };
 
 std::size_t Find(std::string_view text, char c, std::size_t from, std::size_t to) {
-  if (from >= to) return kNone;
-  const void* found = std::memchr(text.data() + from, c, to - from);
-  return found == nullptr ? kNone : static_cast<const char*>(found) - text.data();
+  return from >= to ? kNone : FindByte(text, c, from, to);
 }
 
 void FindTags(std::string_view text, std::size_t from, std::size_t to, bool carried, std::vector<Tag>& tags) {
@@ -96,7 +99,7 @@ std::size_t ChooseCut(std::string_view text, const Spans& spans, std::size_t sta
     if (InsideUtf8(text, cut)) continue;
     if (IsWhiteSpace(text[cut - 1]) || text[cut - 1] == '>' || text[cut] == '<') return cut;
     if (last_allowed == kNone) last_allowed = cut;
-    if (cut <= half && last_allowed != kNone) return last_allowed;
+    if (last_allowed - cut >= kGoodCutReach || cut <= half) return last_allowed;
   }
   if (last_allowed != kNone) return last_allowed;
   // One tag or span fills the piece: cut it, but not inside a UTF-8 character.

@@ -23,7 +23,8 @@ struct Piece {
 // consecutive pieces of at most `max_chars` bytes. A cut never lies inside a
 // tag (from "<" to the first ">"), a span of `spans` (normalized) or a valid
 // UTF-8 sequence, unless one such thing is longer than a piece; invalid UTF-8
-// never blocks a cut. Cuts after white space or next to a tag come first.
+// never blocks a cut. A cut after white space or next to a tag is taken when
+// one lies a little before the last cut allowed.
 // Takes time linear in the length of `text`.
 std::vector<Piece> SplitIntoPieces(std::string_view text, const Spans& spans, std::size_t max_chars);
 

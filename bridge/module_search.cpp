@@ -13,7 +13,7 @@ std::unique_ptr<ModuleSession> StartFirst(const std::vector<std::filesystem::pat
       problem.clear();
       return session;
     }
-    problem += " " + std::to_string(++number) + ") " + error + ";";
+    problem.append(" ").append(std::to_string(++number)).append(") ").append(error).append(";");
   }
   if (problem.ends_with(';')) problem.back() = '.';
   return nullptr;

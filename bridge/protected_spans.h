@@ -31,11 +31,19 @@ Spans Normalized(Spans spans, std::size_t length);
 
 // Adds `span` to `spans` unless it is empty; spans may come in any order
 // and overlap, since the core normalizes them before use.
-void AddSpan(Spans& spans, Span span);
+inline void AddSpan(Spans& spans, Span span) {
+  if (span.begin < span.end) spans.push_back(span);
+}
+
+// Whether `spans` are as Normalized() leaves them for a text of `length` bytes.
+bool IsNormalized(const Spans& spans, std::size_t length);
 
 // `text` with every byte inside `spans` (normalized, within `text`) replaced
 // by kHiddenByte.
 std::string Hidden(std::string_view text, const Spans& spans);
+
+// The same in place: every byte of `text` inside `spans` becomes kHiddenByte.
+void Hide(char* text, const Spans& spans);
 
 // Writes `original`'s bytes inside `spans` back into `translated`, which holds
 // `original` translated with its positions moved by `offset`.

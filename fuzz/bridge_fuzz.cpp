@@ -1,0 +1,81 @@
+// The bridge core on any text, longer than the module's cap too, with any
+// protected spans: hiding then restoring gives the text back; what goes out
+// is the module's rule applied to the whole text with the spans untouched;
+// what is shown is that rule's other direction in one bracket; pieces stay
+// few; and nothing is written past a buffer the core sizes (AddressSanitizer).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common_spans.h"
+#include "fuzz_support.h"
+#include "hook_pipeline.h"
+#include "message_pieces.h"
+#include "whole_text_rule.h"
+
+namespace {
+
+using zorvek_bridge::Spans;
+using zorvek_fuzz::Check;
+
+class AcknowledgingHost final : public PluginHost {
+ public:
+  void HostReserved() override { std::abort(); }
+  int32_t ShowCommandReply(const char*) override { return 0; }
+  int32_t ShowTranslatedIM(char*) override { return zorvek_bridge::kTranslationShown; }
+};
+
+// The module linked in, called through the same table a loaded one fills.
+const zorvek_host::EntryPoints kModule = {Initialize,      Shutdown,      OnConnect, OnDisconnect,
+                                          OnServerCommand, OnUserCommand, OnSendIM,  OnReceiveIM};
+
+// The first bytes choose the spans: which finders run, then up to seven
+// spans of the input's own, each two 16-bit offsets.
+Spans ChooseSpans(const std::uint8_t*& data, std::size_t& size) {
+  Spans spans;
+  if (size < 2) return spans;
+  std::size_t own = data[1] & 7;
+  data += 2;
+  size -= 2;
+  for (; own > 0 && size >= 4; --own, data += 4, size -= 4) {
+    const std::size_t begin = data[0] | (data[1] << 8);
+    spans.push_back({begin, begin + (data[2] | (data[3] << 8))});
+  }
+  return spans;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static AcknowledgingHost host;
+  Initialize(0, &host);
+  const std::uint8_t finders = size > 0 ? data[0] : 0;
+  Spans spans = ChooseSpans(data, size);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (finders & 1) zorvek_bridge::AddEntities(text, spans);
+  if (finders & 2) zorvek_bridge::AddUrls(text, spans);
+  if (finders & 4) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (text[at] == '<' || text[at] == '>') spans.push_back({at, at + 1});
+    }
+  }
+
+  const Spans normalized = zorvek_bridge::Normalized(spans, text.size());
+  std::string restored = zorvek_bridge::Hidden(text, normalized);
+  zorvek_bridge::Restore(restored, 0, text, normalized);
+  Check(restored == text);
+
+  const auto pieces =
+      zorvek_bridge::SplitIntoPieces(zorvek_bridge::Hidden(text, normalized), normalized, ZORVEK_MAX_MESSAGE_CHARS);
+  Check(pieces.size() <= text.size() / 4096 + 1);
+
+  Check(OnUserCommand("zorvek_out", "2") == ZORVEK_COMMAND_HANDLED);
+  Check(zorvek_bridge::TranslateOutgoing(kModule, text, spans) ==
+        zorvek_bridge_test::WholeTextRule(text, spans, zorvek::ToZorvekTable));
+
+  Check(OnUserCommand("zorvek_in", "1") == ZORVEK_COMMAND_HANDLED);
+  const std::optional<std::string> shown = zorvek_bridge::TranslateIncoming(kModule, text, spans);
+  Check(shown.has_value() && *shown == zorvek_bridge_test::Bracketed(
+                                           zorvek_bridge_test::WholeTextRule(text, spans, zorvek::ToEnglishTable)));
+  return 0;
+}

@@ -1,0 +1,74 @@
+// Finding the spans clients protect, and hiding and restoring them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common_spans.h"
+#include "protected_spans.h"
+
+namespace {
+
+using zorvek_bridge::Span;
+using zorvek_bridge::Spans;
+
+std::vector<std::string> Found(std::string_view text, void (*add)(std::string_view, Spans&)) {
+  Spans spans;
+  add(text, spans);
+  std::vector<std::string> found;
+  for (const Span& span : spans) found.emplace_back(text.substr(span.begin, span.end - span.begin));
+  return found;
+}
+
+TEST(AddEntities, TakesEveryFormOutsideTags) {
+  const struct {
+    const char* text;
+    std::vector<std::string> entities;
+  } cases[] = {
+      {"Tom &amp; Jerry &lt;3 &quot;hi&quot;", {"&amp;", "&lt;", "&quot;", "&quot;"}},
+      {"&eacute; &copy; &#x263A; &#X9f; &#38; &frac12;",
+       {"&eacute;", "&copy;", "&#x263A;", "&#X9f;", "&#38;", "&frac12;"}},
+      {"AT&T sales & more &;", {}},
+      {"&&&&amp;", {"&amp;"}},
+      {"&#; &#x; &#12a; &1abc;", {}},
+      {"<a title='&amp;'>&amp;</a>", {"&amp;"}},
+      {"unclosed <b &amp;", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Found(c.text, zorvek_bridge::AddEntities), c.entities) << c.text;
+}
+
+TEST(AddUrls, TakesAddressesUpToWhiteSpaceOrMarkup) {
+  const struct {
+    const char* text;
+    std::vector<std::string> urls;
+  } cases[] = {
+      {"see https://example.org/Path?q=hello now", {"https://example.org/Path?q=hello"}},
+      {"go to www.Example.com, or WWW.example.org", {"www.Example.com,", "WWW.example.org"}},
+      {"<a href='http://x.org'>http://x.org/a</a>", {"http://x.org/a"}},
+      {"svn+ssh://host/repo\tand git://h", {"svn+ssh://host/repo", "git://h"}},
+      {"not one: ://x, www, wwwx.com, awww.x", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Found(c.text, zorvek_bridge::AddUrls), c.urls) << c.text;
+}
+
+TEST(ProtectedSpans, NormalizedSortsMergesAndClips) {
+  EXPECT_EQ(zorvek_bridge::Normalized({{5, 8}, {0, 2}, {2, 3}, {7, 12}, {4, 4}, {20, 30}}, 10),
+            (Spans{{0, 3}, {5, 10}}));
+}
+
+TEST(ProtectedSpans, RestoreUndoesHidden) {
+  const std::string text = "a&amp;b<c>d";
+  const Spans spans{{1, 6}, {7, 10}};
+  std::string hidden = zorvek_bridge::Hidden(text, spans);
+  EXPECT_EQ(hidden,
+            "a\x1A\x1A\x1A\x1A\x1A"
+            "b\x1A\x1A\x1A"
+            "d");
+  zorvek_bridge::Restore(hidden, 0, text, spans);
+  EXPECT_EQ(hidden, text);
+  std::string moved = "[T " + zorvek_bridge::Hidden(text, spans);
+  zorvek_bridge::Restore(moved, 3, text, spans);
+  EXPECT_EQ(moved, "[T " + text);
+}
+
+}  // namespace
