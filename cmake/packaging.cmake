@@ -1,8 +1,9 @@
 # What cpack makes: on Windows a zip of the install (user_zorvek-<version>-win64
 # or -win32), elsewhere a Debian package per install component: user-zorvek
-# from "main", and user-zorvek-purple from the libpurple bridge's "purple"
-# when it is built. `cpack --config CPackSourceConfig.cmake` makes the source
-# archive. Included last, once every install rule is known.
+# from "main", user-zorvek-purple from the libpurple bridge's "purple" and
+# user-zorvek-weechat from the WeeChat bridge's "weechat" when they are built.
+# `cpack --config CPackSourceConfig.cmake` makes the source archive. Included
+# last, once every install rule is known.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME user_zorvek)
 set(CPACK_PACKAGE_VENDOR "the user_zorvek authors")
@@ -47,6 +48,23 @@ against, and zorvek-host, a small stand-in client to try it from a terminal.")
         "Zorvek translation for libpurple clients such as Pidgin and Finch
 A libpurple plug-in that runs the user_zorvek module on the messages of
 libpurple clients, translating them between English and Zorvek.")
+  endif()
+  if(weechat IN_LIST zorvek_components)
+    set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+    set(CPACK_COMPONENT_WEECHAT_DEPENDS main)
+    set(CPACK_DEBIAN_WEECHAT_PACKAGE_NAME user-zorvek-weechat)
+    set(CPACK_DEBIAN_WEECHAT_PACKAGE_SECTION net)
+    # The plug-in loads only into the WeeChat whose plug-in API it was built
+    # for, which changes with WeeChat's minor version.
+    string(REGEX MATCH "^([0-9]+)\\.([0-9]+)" weechat_minor "${WEECHAT_VERSION}")
+    math(EXPR weechat_next_minor "${CMAKE_MATCH_2} + 1")
+    set(weechat_next "${CMAKE_MATCH_1}.${weechat_next_minor}")
+    set(CPACK_DEBIAN_WEECHAT_PACKAGE_DEPENDS "weechat-core (>= ${weechat_minor}), weechat-core (<< ${weechat_next}~)")
+    set(CPACK_DEBIAN_WEECHAT_DESCRIPTION
+        "Zorvek translation for the WeeChat chat client
+A WeeChat plug-in that runs the user_zorvek module on the IRC messages you
+send and receive, translating them between English and Zorvek, with settings
+of their own for each query and channel.")
   endif()
 endif()
 

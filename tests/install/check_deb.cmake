@@ -1,7 +1,8 @@
 # Checks the Debian packages in PACKAGE_DIR: user-zorvek holds exactly the
 # product, under /usr, with dependencies from dpkg-shlibdeps and none on
-# libpurple, and runs the demo unpacked; user-zorvek-purple is there exactly
-# when the libpurple bridge is built, and depends on user-zorvek.
+# libpurple, and runs the demo unpacked; user-zorvek-purple and
+# user-zorvek-weechat are there exactly when their bridges are built, and
+# depend on user-zorvek.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 zorvek_require_programs(dpkg-deb dpkg)
@@ -19,6 +20,10 @@ set(purple_deb user-zorvek-purple_${release}_${architecture}.deb)
 set(expected_debs ${main_deb})
 if("purple" IN_LIST CPACK_COMPONENTS_ALL)
   list(APPEND expected_debs ${purple_deb})
+endif()
+set(weechat_deb user-zorvek-weechat_${release}_${architecture}.deb)
+if("weechat" IN_LIST CPACK_COMPONENTS_ALL)
+  list(APPEND expected_debs ${weechat_deb})
 endif()
 file(GLOB debs RELATIVE ${PACKAGE_DIR} ${PACKAGE_DIR}/*.deb)
 zorvek_expect_same_items("the package folder" "${debs}" "${expected_debs}")
@@ -93,4 +98,19 @@ if(purple_deb IN_LIST expected_debs)
   if(NOT files MATCHES "/zorvek_purple\\.so(;|$)")
     message(FATAL_ERROR "${purple_deb}: holds no zorvek_purple.so:\n${listing}")
   endif()
+endif()
+
+# The WeeChat plug-in goes where WeeChat looks for system plug-ins, and asks
+# for the WeeChat whose plug-in API it was built for.
+if(weechat_deb IN_LIST expected_debs)
+  expect_field(${weechat_deb} Package user-zorvek-weechat)
+  expect_field(${weechat_deb} Version ${release})
+  expect_field(${weechat_deb} Section net)
+  deb_field(${weechat_deb} Depends depends)
+  if(NOT depends MATCHES "(^|, )user-zorvek \\(= ${release}\\)" OR NOT depends MATCHES "weechat-core \\(>= [0-9.]+\\)"
+     OR NOT depends MATCHES "weechat-core \\(<< [0-9.]+~\\)")
+    message(FATAL_ERROR "${weechat_deb}: Depends is '${depends}', expected user-zorvek (= ${release}) and a weechat-core range")
+  endif()
+  deb_files(${weechat_deb} files listing)
+  zorvek_expect_same_items(${weechat_deb} "${files}" "/usr/${WEECHAT_PLUGIN_DIR}/zorvek_weechat.so")
 endif()

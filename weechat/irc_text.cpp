@@ -1,0 +1,81 @@
+#include "irc_text.h"
+
+#include "common_spans.h"
+
+namespace zorvek_weechat {
+
+namespace {
+
+constexpr std::string_view kActionStart =
+    "\x01"
+    "ACTION ";
+constexpr char kCtcpMark = '\x01';
+constexpr char kHexColour = '\x04';
+constexpr std::size_t kHexColourDigits = 6;
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The end of up to six hex digits starting at `at`.
+std::size_t HexDigitsEnd(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && end - at < kHexColourDigits && IsHexDigit(text[end])) ++end;
+  return end;
+}
+
+char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::optional<TextRange> TranslatableRange(std::string_view text) {
+  if (text.empty() || text.front() != kCtcpMark) return TextRange{0, text.size()};
+  if (!text.starts_with(kActionStart)) return std::nullopt;
+  const std::size_t end = text.size() > kActionStart.size() && text.back() == kCtcpMark ? text.size() - 1 : text.size();
+  if (end <= kActionStart.size()) return std::nullopt;
+  return TextRange{kActionStart.size(), end};
+}
+
+zorvek_bridge::Spans IrcTextSpans(std::string_view text) {
+  zorvek_bridge::Spans spans;
+  // The web addresses, found in a copy where "<" and ">" are blanks: they end
+  // an address as they did, and mark no tag to look past.
+  std::string plain(text);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '<' || c == '>') {
+      zorvek_bridge::AddSpan(spans, {i, i + 1});
+      plain[i] = ' ';
+    } else if (c == kHexColour) {
+      // 0x04 RRGGBB, optionally ",RRGGBB" for the background.
+      std::size_t end = HexDigitsEnd(text, i + 1);
+      if (end > i + 1 && end < text.size() && text[end] == ',' && HexDigitsEnd(text, end + 1) > end + 1) {
+        end = HexDigitsEnd(text, end + 1);
+      }
+      zorvek_bridge::AddSpan(spans, {i, end});
+    }
+  }
+  zorvek_bridge::AddUrls(plain, spans);
+  return spans;
+}
+
+bool IsServiceName(std::string_view nick) {
+  // A nick never starts like a channel ("#observ" is a channel).
+  if (nick.empty() || std::string_view("#&+!").find(nick.front()) != std::string_view::npos) return false;
+  if (nick.find('@') != std::string_view::npos) return true;
+  return nick.size() > 4 && AsciiLower(nick.substr(nick.size() - 4)) == "serv";
+}
+
+std::string AsciiLower(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = AsciiLowerChar(c);
+  return lower;
+}
+
+std::string ConversationKey(std::string_view server, std::string_view name) {
+  std::string key = "irc.";
+  key += server;
+  key += '.';
+  key += name;
+  return AsciiLower(key);
+}
+
+}  // namespace zorvek_weechat
