@@ -16,3 +16,21 @@ endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${ZORVEK_DOC_INSTALL_DIR}
         COMPONENT main)
+
+# Where a bridge installs, under our own prefix: its client's plug-in folder
+# `client_dir` (as the client's pkg-config file gives it) taken relative to the
+# client's own prefix, or `fallback` where it lies outside that prefix. Sets the
+# cache entry `dir_variable`, and `module_variable` to the module's path from
+# that folder, by which the bridge finds it, so that a moved prefix works.
+function(zorvek_bridge_install_dir dir_variable module_variable client_prefix client_dir fallback)
+  string(LENGTH "${client_prefix}/" prefix_length)
+  string(SUBSTRING "${client_dir}/" 0 ${prefix_length} dir_start)
+  if(dir_start STREQUAL "${client_prefix}/")
+    string(SUBSTRING "${client_dir}" ${prefix_length} -1 dir)
+  else()
+    set(dir ${fallback})
+  endif()
+  set(${dir_variable} ${dir} CACHE STRING "Where the bridge installs, under the prefix")
+  file(RELATIVE_PATH module /prefix/${${dir_variable}} /prefix/${ZORVEK_MODULE_INSTALL_DIR}/user_zorvek.so)
+  set(${module_variable} ${module} PARENT_SCOPE)
+endfunction()
