@@ -7,9 +7,9 @@ import subprocess
 import sys
 import threading
 import time
-import traceback
 
 from processes import WAIT, end_with_this_script, free_port, stop_process, wait_listening
+from suite import Failure, Suite  # noqa: F401 (the cases take them from here)
 
 PASSWORD = "zorvek-test"
 BULLET = "\u2022 "
@@ -22,10 +22,6 @@ STATE_NAMES = {0: "None", 1: "To English (assume from Zorvek)", 2: "To Zorvek (a
 XHTML_HEAD = ("<html xmlns='http://jabber.org/protocol/xhtml-im'>"
               "<body xmlns='http://www.w3.org/1999/xhtml'><p>")
 XHTML_TAIL = "</p></body></html>"
-
-
-class Failure(Exception):
-    pass
 
 
 def escaped(text):
@@ -401,20 +397,3 @@ def protected(text):
     spans += [m.span(1) for m in re.finditer(r"<a\s[^>]*>(.*?)</a>", text, re.S)]
     return spans
 
-
-class Suite:
-    def __init__(self):
-        self.failures = []
-
-    def case(self, name, body):
-        started = time.monotonic()
-        try:
-            body()
-            print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
-        except Failure as failure:
-            print(f"FAIL {name}: {failure}")
-            self.failures.append(name)
-        except Exception:  # a fault of the driver's own shows as this case's
-            print(f"FAIL {name}:\n{traceback.format_exc()}")
-            self.failures.append(name)
-        sys.stdout.flush()

@@ -27,6 +27,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import ngircd  # noqa: E402
 from processes import end_with_this_script, off_loopback, stop_process  # noqa: E402
+from suite import Failure, Suite  # noqa: E402
 
 SKIPPED = 77
 WAIT = 15.0  # seconds, the longest any single step may take
@@ -40,10 +41,6 @@ LOG_SUFFIX = ".weechatlog"
 # The prefixes of logged lines that are no one's message: WeeChat's own
 # notes, joins and parts, errors.
 NOT_MESSAGES = ("", "--", "-->", "<--", "=!=")
-
-
-class Failure(Exception):
-    pass
 
 
 def expect_equal(actual, expected, what):
@@ -291,20 +288,6 @@ def bar_item(client, buffer):
     # Without its colour codes, and the brackets the bar puts around it.
     text = re.sub(r"\.F\d\d|\.b.", "", contents[-1])
     return text[1:-1] if text.startswith("[") and text.endswith("]") else text
-
-
-class Suite:
-    def __init__(self):
-        self.failures = []
-
-    def case(self, name, body):
-        try:
-            body()
-            print(f"PASS {name}")
-        except Failure as failure:
-            print(f"FAIL {name}: {failure}")
-            self.failures.append(name)
-        sys.stdout.flush()
 
 
 def run(args, server, suite):
