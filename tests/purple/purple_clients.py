@@ -199,6 +199,17 @@ class Client:
         self.do("say", conversation, text)
         return self.shown(conversation, "the message sent", "send")
 
+    def send_with_long_tag(self, conversation, text):
+        """Sends a message holding a tag longer than a socket's first write
+        takes, then white space between stanzas, as a keep-alive is: newer
+        expat in Debian defers parsing a token begun in an earlier read until
+        at least as much again has come, so Prosody would hold the message
+        until the client's next traffic."""
+        shown = self.send(conversation, text)
+        self.do("raw", " " * 65536)
+        self.wait_for(lambda e: e[0] == "raw-sent", "the white space written")
+        return shown
+
     def menu(self, conversation):
         """The conversation's extended menu, each item as "Top > Item"."""
         self.do("menu", conversation)

@@ -164,11 +164,11 @@ def _cases(args, work, suite, clients, trace, short, server):
             # character, "&eacute;", which it does not know, into the text
             # "&amp;eacute;", and puts links around web addresses). Bob's
             # copy must be what she is shown of the exact translation.
-            you.send(CAROL, text)
+            you.send_with_long_tag(CAROL, text)
             wire[text] = unwrapped(carol.shown(YOU, "the message as typed", "recv"))
-            you.send(CAROL, zorvek(text, protected(text)))
+            you.send_with_long_tag(CAROL, zorvek(text, protected(text)))
             expected = unwrapped(carol.shown(YOU, "the translation as typed", "recv"))
-            you.send(BOB, text)
+            you.send_with_long_tag(BOB, text)
             expect_equal(unwrapped(bob.shown(YOU, "the message in Zorvek", "recv")), expected,
                          f"what bob is shown of {text[:40]!r}")
         if address not in wire[link]:
@@ -219,7 +219,7 @@ def _cases(args, work, suite, clients, trace, short, server):
             raise Failure("needs what carol was shown in the case before")
         for sender, receiver, to, frm in ((you, bob, BOB, YOU), (bob, you, YOU, BOB)):
             for text in (ENTITIES_CARRIED, ADDRESSES, long_link()[0]):
-                sender.send(to, text)
+                sender.send_with_long_tag(to, text)
                 expect_equal(receiver.shown(frm, "the message", "recv"), f"[Translated: {wire[text]}]",
                              f"what {receiver.name} is shown of {text[:40]!r} from {sender.name}")
             expect_equal(sender.command(to, ACTION)[0], "ok", ACTION)
