@@ -20,6 +20,9 @@
 //                                   the letters translated whose bit in
 //                                   `inside` is clear
 //
+// The pass's own entry calls WalkChunks and carries the same target, and
+// no_sanitize("address") for the reads after the text (see below).
+//
 // Everything here has internal linkage: each pass's file gets its own copy,
 // compiled for that pass's instruction set.
 #pragma once
