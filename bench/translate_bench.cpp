@@ -163,15 +163,29 @@ Fastest FastestBatches(Case& run_case, Floor& run_floor) {
 
 // What any in-place rewrite of `message` costs: find its end, copy it into a
 // result area and back.
+//
+// The area lies half a page from the message in the low 12 bits of their
+// addresses. Copies between places whose low 12 bits are less than a few
+// dozen bytes apart run several times slower on some processors (on AMD Zen 3
+// ten times, for 8 KiB), so a static area would let the link layout and the
+// heap decide the floor.
 struct CopyFloor {
-  char* message;
+  explicit CopyFloor(char* message_) : message(message_), area(AreaFor(message_)) {}
   void operator()() const {
-    static zorvek::ResultArea area;
     const std::size_t length = std::strlen(message);
-    std::memcpy(area.data(), message, length + 1);
-    benchmark::DoNotOptimize(area.data());
-    std::memcpy(message, area.data(), length + 1);
+    std::memcpy(area, message, length + 1);
+    benchmark::DoNotOptimize(area);
+    std::memcpy(message, area, length + 1);
   }
+
+  static char* AreaFor(const char* message) {
+    constexpr std::uintptr_t Page = 4096;
+    alignas(Page) static char pages[sizeof(zorvek::ResultArea) + Page];
+    return pages + (reinterpret_cast<std::uintptr_t>(message) + Page / 2) % Page;
+  }
+
+  char* message;
+  char* area;
 };
 
 // A message buffer with room to grow, holding a copy of the load's text at
@@ -205,7 +219,7 @@ void Measure(benchmark::State& state, const std::string& text, Case run_case, Fl
 
 void Floor(benchmark::State& state, const Load& load) {
   Message message(load);
-  const CopyFloor floor{message.data()};
+  const CopyFloor floor(message.data());
   Measure(state, load.text, floor, floor);
 }
 
@@ -215,7 +229,7 @@ void ToZorvek(benchmark::State& state, const Load& load, zorvek::TranslationPass
   zorvek::UseTranslationPass(pass);
   Measure(
       state, load.text, [&] { benchmark::DoNotOptimize(zorvek::TranslateToZorvek(message.data())); },
-      CopyFloor{message.data()});
+      CopyFloor(message.data()));
   zorvek::UseTranslationPass(zorvek::TranslationPass::Fastest);
 }
 
@@ -224,7 +238,7 @@ void SendHook(benchmark::State& state, const Load& load) {
   const auto send = LoadedModule().loaded->Entry().OnSendIM;
   // Each call translates the previous result again: the same shape of text.
   Measure(
-      state, load.text, [&] { send("friend", message.data()); }, CopyFloor{message.data()});
+      state, load.text, [&] { send("friend", message.data()); }, CopyFloor(message.data()));
 }
 
 // A received message grows, so each call starts from a fresh copy of it; the
@@ -232,7 +246,7 @@ void SendHook(benchmark::State& state, const Load& load) {
 void ReceiveHook(benchmark::State& state, const Load& load) {
   Message message(load);
   const auto receive = LoadedModule().loaded->Entry().OnReceiveIM;
-  const CopyFloor copy{message.data()};
+  const CopyFloor copy(message.data());
   Measure(
       state, load.text,
       [&] {

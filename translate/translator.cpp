@@ -2,10 +2,8 @@
 
 #include <cstring>
 
-#include "avx2_substitution.h"
-#include "neon_substitution.h"
+#include "fast_substitutions.h"
 #include "reference_substitution.h"
-#include "ssse3_substitution.h"
 #include "substitution_routines.h"
 
 namespace zorvek {
