@@ -57,7 +57,7 @@ TEST(IsServiceName, TakesServicesAndAddressedNicks) {
 }
 
 TEST(ConversationKey, FoldsOnlyAsciiCase) {
-  EXPECT_EQ(ConversationKey("Libera", "#Zorvek"), "irc.libera.#zorvek");
+  EXPECT_EQ(ConversationKey("LocalNet", "#Zorvek"), "irc.localnet.#zorvek");
   EXPECT_EQ(ConversationKey("t",
                             "B\xc3\x96"
                             "b"),
