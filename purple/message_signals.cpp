@@ -23,20 +23,23 @@ void ReplaceMessage(char** message, const std::string& text) {
   *message = g_strdup(text.c_str());
 }
 
+// The module's session when there is a message to rewrite with `state`,
+// else null: the message then goes or shows as it is.
+zorvek_bridge::ModuleSession* SessionFor(PurpleBridge& bridge, State state, char** message) {
+  if (message == nullptr || *message == nullptr || state == State::None) return nullptr;
+  return bridge.Session();
+}
+
 void RewriteOutgoing(PurpleBridge& bridge, const std::string& key, char** message) {
-  if (message == nullptr || *message == nullptr) return;
   const State outgoing = bridge.Settings().For(key).outgoing;
-  if (outgoing == State::None) return;
-  zorvek_bridge::ModuleSession* session = bridge.Session();
-  if (session == nullptr) return;
-  ReplaceMessage(message, Outgoing(*session, outgoing, *message));
+  if (zorvek_bridge::ModuleSession* session = SessionFor(bridge, outgoing, message)) {
+    ReplaceMessage(message, Outgoing(*session, outgoing, *message));
+  }
 }
 
 void RewriteIncoming(PurpleBridge& bridge, const std::string& key, char** message) {
-  if (message == nullptr || *message == nullptr) return;
   const State incoming = bridge.Settings().For(key).incoming;
-  if (incoming == State::None) return;
-  zorvek_bridge::ModuleSession* session = bridge.Session();
+  zorvek_bridge::ModuleSession* session = SessionFor(bridge, incoming, message);
   if (session == nullptr) return;
   const std::optional<std::string> shown =
       Incoming(*session, incoming, *message, purple_prefs_get_bool(kShowOriginalPreference));
@@ -44,10 +47,8 @@ void RewriteIncoming(PurpleBridge& bridge, const std::string& key, char** messag
 }
 
 void RewriteOwnEcho(PurpleBridge& bridge, const std::string& key, char** message) {
-  if (message == nullptr || *message == nullptr) return;
   const State outgoing = bridge.Settings().For(key).outgoing;
-  if (outgoing == State::None) return;
-  zorvek_bridge::ModuleSession* session = bridge.Session();
+  zorvek_bridge::ModuleSession* session = SessionFor(bridge, outgoing, message);
   if (session == nullptr) return;
   const std::optional<std::string> typed = AsTyped(*session, outgoing, *message);
   if (typed) ReplaceMessage(message, *typed);
