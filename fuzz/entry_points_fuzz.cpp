@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "host_interface.h"
+#include "user_zorvek/host_interface.h"
 #include "module_state.h"
 #include "reference_substitution.h"
 #include "translator.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host_interface.h"
+#include "user_zorvek/host_interface.h"
 
 namespace zorvek_fuzz {
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "host_interface.h"
+#include "user_zorvek/host_interface.h"
 #include "module_loader.h"
 
 namespace zorvek_host {

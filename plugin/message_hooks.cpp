@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host_interface.h"
+#include "user_zorvek/host_interface.h"
 #include "module_state.h"
 #include "translator.h"
 

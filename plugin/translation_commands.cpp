@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "command_parsing.h"
-#include "host_interface.h"
+#include "user_zorvek/host_interface.h"
 #include "module_state.h"
 
 namespace zorvek {

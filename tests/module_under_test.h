@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host_interface.h"
+#include "user_zorvek/host_interface.h"
 #include "module_loader.h"
 
 namespace zorvek_test {

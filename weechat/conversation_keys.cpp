@@ -7,7 +7,7 @@ namespace zorvek_weechat {
 
 std::string BufferKey(t_gui_buffer* buffer) {
   const char* name = weechat_buffer_get_string(buffer, "full_name");
-  return AsciiLower(name != nullptr ? name : "");
+  return zorvek_bridge::AsciiLower(name != nullptr ? name : "");
 }
 
 }  // namespace zorvek_weechat

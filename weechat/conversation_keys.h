@@ -8,7 +8,7 @@ struct t_gui_buffer;
 namespace zorvek_weechat {
 
 // The buffer's full name ("irc.SERVER.NAME" for a query or a channel),
-// ASCII letters in lower case, as ConversationKey() makes it from a message.
+// ASCII letters in lower case, as IrcConversationKey() makes it from a message.
 std::string BufferKey(t_gui_buffer* buffer);
 
 }  // namespace zorvek_weechat

@@ -14,6 +14,13 @@ namespace zorvek_weechat {
 
 namespace {
 
+using zorvek_bridge::AsciiLower;
+using zorvek_bridge::IrcConversationKey;
+using zorvek_bridge::IrcTextSpans;
+using zorvek_bridge::IsServiceName;
+using zorvek_bridge::TextRange;
+using zorvek_bridge::TranslatableRange;
+
 // The part of `line` the module may rewrite, the text of a parsed PRIVMSG or
 // the words of its action, as positions in the whole line.
 std::optional<TextRange> WordsOf(std::string_view line, const ParsedMessage& message) {
@@ -34,7 +41,7 @@ char* Outgoing(const void* pointer, void*, const char*, const char* server, cons
   auto& context = *static_cast<BridgeContext*>(const_cast<void*>(pointer));
   const std::optional<ParsedMessage> message = ParseMessage(server, line);
   if (!message || message->target.empty() || IsServiceName(message->target)) return nullptr;
-  const zorvek_bridge::State state = context.conversations.For(ConversationKey(server, message->target)).outgoing;
+  const zorvek_bridge::State state = context.conversations.For(IrcConversationKey(server, message->target)).outgoing;
   if (state == zorvek_bridge::State::None) return nullptr;
   const std::optional<TextRange> words = WordsOf(line, *message);
   if (!words) return nullptr;
@@ -52,7 +59,7 @@ char* Incoming(const void* pointer, void*, const char*, const char* server, cons
   if (AsciiLower(message->nick) == AsciiLower(OwnNick(server))) return nullptr;
   // A channel's messages belong to the channel, the others to the sender's query.
   const std::string& conversation = IsChannel(server, message->target) ? message->target : message->nick;
-  const zorvek_bridge::State state = context.conversations.For(ConversationKey(server, conversation)).incoming;
+  const zorvek_bridge::State state = context.conversations.For(IrcConversationKey(server, conversation)).incoming;
   if (state == zorvek_bridge::State::None) return nullptr;
   const std::optional<TextRange> words = WordsOf(line, *message);
   if (!words) return nullptr;

@@ -25,7 +25,7 @@ foreach(entry IN LISTS entries)
   endif()
 endforeach()
 
-set(wanted CMakeLists.txt CMakePresets.json LICENSE README.md plugin/host_interface.h)
+set(wanted CMakeLists.txt CMakePresets.json LICENSE README.md include/user_zorvek/host_interface.h)
 find_program(GIT_PROGRAM git)
 if(GIT_PROGRAM)
   execute_process(COMMAND ${GIT_PROGRAM} -C ${SOURCE_DIR} ls-files OUTPUT_VARIABLE tracked RESULT_VARIABLE status

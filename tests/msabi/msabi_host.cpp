@@ -18,7 +18,7 @@
 #include "report.h"
 
 #if defined(ZORVEK_MSABI_PROJECT_HEADER)
-#include "host_interface.h"
+#include "user_zorvek/host_interface.h"
 #define CALLBACK_CONVENTION
 #else
 // The host's own PluginHost, written from the layout the module documents:

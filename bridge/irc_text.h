@@ -1,4 +1,4 @@
-// What the bridge reads in IRC message text, free of WeeChat: the part of a
+// What an IRC bridge reads in message text, free of any client: the part of a
 // message the module may translate, the bytes it must leave alone, and the
 // names of conversations and services.
 #pragma once
@@ -10,7 +10,7 @@
 
 #include "protected_spans.h"
 
-namespace zorvek_weechat {
+namespace zorvek_bridge {
 
 // Bytes [begin, end) of a message's text.
 struct TextRange {
@@ -31,7 +31,7 @@ std::optional<TextRange> TranslatableRange(std::string_view text);
 // letters) and web addresses keep their bytes too. The other formatting
 // codes (bold, colour with its digits, reset, reverse, italic, underline)
 // hold no letters and pass as they are.
-zorvek_bridge::Spans IrcTextSpans(std::string_view text);
+Spans IrcTextSpans(std::string_view text);
 
 // Whether `nick` names a network service (NickServ, ChanServ, OperServ, a
 // "nick@server" address): what is said to them is never translated.
@@ -40,9 +40,9 @@ bool IsServiceName(std::string_view nick);
 // The key under which a conversation's settings are kept: WeeChat's buffer
 // name "irc.SERVER.NAME", ASCII letters in lower case, as IRC names are
 // compared without case.
-std::string ConversationKey(std::string_view server, std::string_view name);
+std::string IrcConversationKey(std::string_view server, std::string_view name);
 
 // `name` with its ASCII letters in lower case, whatever the C locale.
 std::string AsciiLower(std::string_view name);
 
-}  // namespace zorvek_weechat
+}  // namespace zorvek_bridge

@@ -2,7 +2,7 @@
 
 #include "common_spans.h"
 
-namespace zorvek_weechat {
+namespace zorvek_bridge {
 
 namespace {
 
@@ -34,8 +34,8 @@ std::optional<TextRange> TranslatableRange(std::string_view text) {
   return TextRange{kActionStart.size(), end};
 }
 
-zorvek_bridge::Spans IrcTextSpans(std::string_view text) {
-  zorvek_bridge::Spans spans;
+Spans IrcTextSpans(std::string_view text) {
+  Spans spans;
   // The web addresses, found in a copy where "<" and ">" are blanks: they end
   // an address as they did, and mark no tag to look past.
   std::string plain(text);
@@ -70,7 +70,7 @@ std::string AsciiLower(std::string_view name) {
   return lower;
 }
 
-std::string ConversationKey(std::string_view server, std::string_view name) {
+std::string IrcConversationKey(std::string_view server, std::string_view name) {
   std::string key = "irc.";
   key += server;
   key += '.';
@@ -78,4 +78,4 @@ std::string ConversationKey(std::string_view server, std::string_view name) {
   return AsciiLower(key);
 }
 
-}  // namespace zorvek_weechat
+}  // namespace zorvek_bridge

@@ -10,10 +10,10 @@
 #include "module_loader.h"
 #include "module_session.h"
 
-namespace zorvek_weechat {
+namespace zorvek_bridge {
 namespace {
 
-using zorvek_bridge::State;
+
 
 TEST(TranslatableRange, IsTheTextOrTheWordsOfAnAction) {
   struct Case {
@@ -57,8 +57,8 @@ TEST(IsServiceName, TakesServicesAndAddressedNicks) {
 }
 
 TEST(ConversationKey, FoldsOnlyAsciiCase) {
-  EXPECT_EQ(ConversationKey("LocalNet", "#Zorvek"), "irc.localnet.#zorvek");
-  EXPECT_EQ(ConversationKey("t",
+  EXPECT_EQ(IrcConversationKey("LocalNet", "#Zorvek"), "irc.localnet.#zorvek");
+  EXPECT_EQ(IrcConversationKey("t",
                             "B\xc3\x96"
                             "b"),
             "irc.t.b\xc3\x96"
@@ -135,4 +135,4 @@ TEST_F(IrcTextThroughTheModule, TranslatesEveryLetterAndKeepsWhatMustStay) {
 }
 
 }  // namespace
-}  // namespace zorvek_weechat
+}  // namespace zorvek_bridge
