@@ -2,10 +2,10 @@
 
 namespace zorvek_bridge {
 
-Settings ConversationSettings::For(std::string_view key) {
+Settings ConversationSettings::SettingsOf(std::string_view key) {
   auto known = known_.find(key);
   if (known == known_.end()) {
-    const std::optional<Settings> stored = Decoded(storage_.Read(key));
+    const std::optional<Settings> stored = DecodeSettings(storage_.Read(key));
     if (!stored) return Defaults();
     known = known_.emplace(std::string(key), *stored).first;
   }
@@ -14,11 +14,11 @@ Settings ConversationSettings::For(std::string_view key) {
 
 void ConversationSettings::Choose(std::string_view key, Settings settings) {
   known_.insert_or_assign(std::string(key), settings);
-  storage_.Write(key, Encoded(settings));
+  storage_.Write(key, EncodeSettings(settings));
 }
 
-Settings ConversationSettings::Defaults() { return Decoded(storage_.Read(kDefaultsKey)).value_or(Settings{}); }
+Settings ConversationSettings::Defaults() { return DecodeSettings(storage_.Read(kDefaultsKey)).value_or(Settings{}); }
 
-void ConversationSettings::ChooseDefaults(Settings settings) { storage_.Write(kDefaultsKey, Encoded(settings)); }
+void ConversationSettings::ChooseDefaults(Settings settings) { storage_.Write(kDefaultsKey, EncodeSettings(settings)); }
 
 }  // namespace zorvek_bridge

@@ -11,7 +11,7 @@
 namespace zorvek_bridge {
 
 // Where a client keeps settings across restarts (libpurple's preferences,
-// WeeChat's plug-in options). Values are Encoded() settings.
+// WeeChat's plug-in options). Values are EncodeSettings() text.
 class SettingsStorage {
  public:
   // The value stored under `key`, or empty.
@@ -32,7 +32,7 @@ class ConversationSettings {
 
   // The settings of the conversation `key`: those chosen for it, else the
   // defaults. Read from storage on first use.
-  Settings For(std::string_view key);
+  Settings SettingsOf(std::string_view key);
 
   // Chooses `settings` for the conversation `key` and stores them at once.
   void Choose(std::string_view key, Settings settings);

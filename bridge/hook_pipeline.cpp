@@ -66,10 +66,9 @@ std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::strin
     start[length] = '\0';
     std::memset(start, kHiddenByte, tail);
     module.OnSendIM(nullptr, start);
-    // A piece that came back otherwise goes as it was.
-    const bool kept_length = std::strlen(start) == length;
+    if (std::strlen(start) != length) throw TranslationError("the module changed the length of the message");
     start[length] = after;
-    std::memcpy(start, text.data() + piece.begin, kept_length ? tail : length);
+    std::memcpy(start, text.data() + piece.begin, tail);
   }
   Restore(sent, 0, text, hidden);
   return sent;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,18 @@ inline constexpr int32_t kTranslationShown = 1;
 // "[Translated: " and "]", the module's bracket around a received message.
 inline constexpr std::size_t kBracketOpenLength = 13;
 
+// What TranslateOutgoing throws when the module hands a piece back at
+// another length: its text can no longer be put in place, and the message
+// must not go out as typed instead.
+class TranslationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // `text` after OnSendIM by the module's current outgoing setting: every
 // letter outside tags and `spans` translated, tags, spans and every other
-// byte as they came, at the same positions.
+// byte as they came, at the same positions. Throws TranslationError when the
+// module changes a piece's length.
 std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text, const Spans& spans);
 
 // `text` after OnReceiveIM by the module's current incoming setting: one

@@ -1,5 +1,6 @@
 #include "irc_text.h"
 
+#include "ascii.h"
 #include "common_spans.h"
 
 namespace zorvek_bridge {
@@ -21,8 +22,6 @@ std::size_t HexDigitsEnd(std::string_view text, std::size_t at) {
   while (end < text.size() && end - at < kHexColourDigits && IsHexDigit(text[end])) ++end;
   return end;
 }
-
-char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -61,13 +60,7 @@ bool IsServiceName(std::string_view nick) {
   // A nick never starts like a channel ("#observ" is a channel).
   if (nick.empty() || std::string_view("#&+!").find(nick.front()) != std::string_view::npos) return false;
   if (nick.find('@') != std::string_view::npos) return true;
-  return nick.size() > 4 && AsciiLower(nick.substr(nick.size() - 4)) == "serv";
-}
-
-std::string AsciiLower(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) c = AsciiLowerChar(c);
-  return lower;
+  return nick.size() > 4 && zorvek_ascii::ToLower(nick.substr(nick.size() - 4)) == "serv";
 }
 
 std::string IrcConversationKey(std::string_view server, std::string_view name) {
@@ -75,7 +68,7 @@ std::string IrcConversationKey(std::string_view server, std::string_view name) {
   key += server;
   key += '.';
   key += name;
-  return AsciiLower(key);
+  return zorvek_ascii::ToLower(key);
 }
 
 }  // namespace zorvek_bridge

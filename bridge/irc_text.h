@@ -42,7 +42,4 @@ bool IsServiceName(std::string_view nick);
 // compared without case.
 std::string IrcConversationKey(std::string_view server, std::string_view name);
 
-// `name` with its ASCII letters in lower case, whatever the C locale.
-std::string AsciiLower(std::string_view name);
-
 }  // namespace zorvek_bridge

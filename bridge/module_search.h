@@ -6,16 +6,30 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "module_session.h"
 
 namespace zorvek_bridge {
 
-// Starts a session from the first of `places` that loads. On failure
-// returns null and sets `problem` to one line listing every place in order
-// with what was wrong there.
-std::unique_ptr<ModuleSession> StartFirst(const std::vector<std::filesystem::path>& places, std::string& problem);
+// Where a client looks for the module, in order. A path the user set is the
+// only place: a wrong one is reported, never quietly replaced by another
+// module. Otherwise: the module in each of `own_folders` (a client's own
+// places, where it does not take the module for a plug-in of its own), then
+// in a folder of its own beside the plug-in ("user_zorvek/"), then beside
+// the plug-in (a build tree), then `installed`, relative to the plug-in's
+// folder (where installation puts it, so a moved prefix still works), when
+// not empty. A place named twice is tried once.
+std::vector<std::filesystem::path> ModulePlaces(std::string_view user_path, const std::filesystem::path& plugin_file,
+                                                std::string_view installed,
+                                                const std::vector<std::filesystem::path>& own_folders = {});
+
+// Starts a session from the first of `places` that loads, and says which in
+// `loaded_from` when given. On failure returns null and sets `problem` to
+// one line listing every place in order with what was wrong there.
+std::unique_ptr<ModuleSession> StartFirst(const std::vector<std::filesystem::path>& places, std::string& problem,
+                                          std::filesystem::path* loaded_from = nullptr);
 
 // The module, loaded on first need. While it cannot be loaded, every Get()
 // tries again, so a file put in place or a path newly set takes effect at
@@ -27,7 +41,11 @@ class ModuleOnDemand {
 
   // The session, or null with Problem() saying why.
   ModuleSession* Get();
+  // The session as the last try left it, trying only if none was made yet.
+  ModuleSession* Peek() { return tried_ ? session_.get() : Get(); }
   const std::string& Problem() const { return problem_; }
+  // The file the session was loaded from.
+  const std::filesystem::path& LoadedFrom() const { return loaded_from_; }
 
   // Drops the session, so the next Get() looks again (the path setting changed).
   void Reset();
@@ -35,7 +53,9 @@ class ModuleOnDemand {
  private:
   std::function<std::vector<std::filesystem::path>()> places_;
   std::unique_ptr<ModuleSession> session_;
+  std::filesystem::path loaded_from_;
   std::string problem_;
+  bool tried_ = false;
 };
 
 }  // namespace zorvek_bridge

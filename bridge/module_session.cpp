@@ -1,5 +1,6 @@
 #include "module_session.h"
 
+#include "ascii.h"
 #include "hook_pipeline.h"
 
 namespace zorvek_bridge {
@@ -42,8 +43,8 @@ std::unique_ptr<ModuleSession> ModuleSession::Start(const std::filesystem::path&
   session->Entry().OnConnect();
   // The settings start at None on a fresh load; ask, in case this process
   // had the module loaded already.
-  session->incoming_ = session->Ask(kIncomingWord);
-  session->outgoing_ = session->Ask(kOutgoingWord);
+  session->incoming_ = session->QueryState(kIncomingWord);
+  session->outgoing_ = session->QueryState(kOutgoingWord);
   return session;
 }
 
@@ -52,43 +53,75 @@ ModuleSession::~ModuleSession() {
   Entry().Shutdown();
 }
 
-std::optional<State> ModuleSession::Ask(const char* word) {
+std::optional<State> ModuleSession::QueryState(const char* word) {
   std::optional<State> state;
-  const ReplySink learn = [&state](std::string_view reply) { state = StateInQueryReply(reply); };
+  const ReplySink learn = [&state](std::string_view reply) { state = StateInReply(reply); };
   host_->ReplyTo(&learn);
   Entry().OnUserCommand(word, nullptr);
   host_->ReplyTo(nullptr);
   return state;
 }
 
-void ModuleSession::Hold(const char* word, std::optional<State>& held, State state) {
+void ModuleSession::HoldState(const char* word, std::optional<State>& held, State state) {
   if (held == state) return;
-  Entry().OnUserCommand(word, kStateDigits[static_cast<int>(state)]);  // no sink: not shown
-  held = Ask(word);
+  // The reply to a set names the state set: one call, and nothing shown.
+  held.reset();
+  const ReplySink learn = [&held](std::string_view reply) { held = StateInReply(reply); };
+  host_->ReplyTo(&learn);
+  Entry().OnUserCommand(word, kStateDigits[static_cast<int>(state)]);
+  host_->ReplyTo(nullptr);
 }
 
 CommandOutcome ModuleSession::Command(Settings settings, const char* word, const char* argument,
                                       const ReplySink& replies) {
-  Hold(kIncomingWord, incoming_, settings.incoming);
-  Hold(kOutgoingWord, outgoing_, settings.outgoing);
-  host_->ReplyTo(&replies);
-  const bool handled = word != nullptr && Entry().OnUserCommand(word, argument) == ZORVEK_COMMAND_HANDLED;
+  if (word == nullptr) return {false, settings};
+  // Only the setting the command names is put in step: the other one plays
+  // no part in its reply.
+  const char* own_word = nullptr;
+  std::optional<State>* held = nullptr;
+  State* setting = nullptr;
+  if (zorvek_ascii::EqualsIgnoringCase(word, kIncomingWord)) {
+    own_word = kIncomingWord;
+    held = &incoming_;
+    setting = &settings.incoming;
+  } else if (zorvek_ascii::EqualsIgnoringCase(word, kOutgoingWord)) {
+    own_word = kOutgoingWord;
+    held = &outgoing_;
+    setting = &settings.outgoing;
+  }
+  if (held != nullptr) HoldState(own_word, *held, *setting);
+  // The module's own reply says what it holds afterwards, so nothing is
+  // asked again.
+  std::optional<State> named;
+  const ReplySink show_and_learn = [&](std::string_view reply) {
+    if (replies) replies(reply);
+    if (const std::optional<State> state = StateInReply(reply)) named = state;
+  };
+  host_->ReplyTo(&show_and_learn);
+  const bool handled = Entry().OnUserCommand(word, argument) == ZORVEK_COMMAND_HANDLED;
   host_->ReplyTo(nullptr);
-  if (!handled) return {false, settings};
-  incoming_ = Ask(kIncomingWord);
-  outgoing_ = Ask(kOutgoingWord);
-  return {true, Settings{incoming_.value_or(settings.incoming), outgoing_.value_or(settings.outgoing)}};
+  if (!handled || held == nullptr) return {handled, settings};
+  if (named) {
+    *held = named;
+    *setting = *named;
+  } else if (*held != *setting) {
+    // A reply that named no state (a bad argument) changed nothing, unless
+    // the module could not be put in step: then ask.
+    *held = QueryState(own_word);
+    if (*held) *setting = **held;
+  }
+  return {true, settings};
 }
 
 std::string ModuleSession::Send(State state, std::string_view text, const Spans& spans) {
   if (state == State::None) return std::string(text);
-  Hold(kOutgoingWord, outgoing_, state);
+  HoldState(kOutgoingWord, outgoing_, state);
   return TranslateOutgoing(Entry(), text, spans);
 }
 
 std::optional<std::string> ModuleSession::Receive(State state, std::string_view text, const Spans& spans) {
   if (state == State::None) return std::nullopt;
-  Hold(kIncomingWord, incoming_, state);
+  HoldState(kIncomingWord, incoming_, state);
   return TranslateIncoming(Entry(), text, spans);
 }
 

@@ -37,7 +37,8 @@ class ModuleSession {
   // Runs the user's command `word` with `argument` (null when none) for a
   // conversation with `settings`; the module's replies go to `replies`. The
   // module alone decides what the argument means: the outcome says what it
-  // set.
+  // set. Costs at most two module calls: one to put the named setting in
+  // step, one for the command.
   CommandOutcome Command(Settings settings, const char* word, const char* argument, const ReplySink& replies);
 
   // `text` as it goes out with the outgoing state `state`; see TranslateOutgoing.
@@ -55,9 +56,9 @@ class ModuleSession {
 
   // Sets the module's setting for `word` ("zorvek_in", "zorvek_out") to
   // `state` unless it holds it already; its reply is not shown.
-  void Hold(const char* word, std::optional<State>& held, State state);
+  void HoldState(const char* word, std::optional<State>& held, State state);
   // Asks the module which state `word` holds; the reply is not shown.
-  std::optional<State> Ask(const char* word);
+  std::optional<State> QueryState(const char* word);
 
   std::unique_ptr<zorvek_host::LoadedModule> module_;
   std::unique_ptr<Host> host_;

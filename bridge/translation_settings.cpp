@@ -9,6 +9,7 @@ namespace {
 constexpr std::array<std::string_view, 3> kNames = {"None", "To English (assume from Zorvek)",
                                                     "To Zorvek (assume from English)"};
 constexpr std::array<std::string_view, 3> kShortNames = {"off", "English", "Zorvek"};
+constexpr std::string_view kShowOriginal = " original:1";
 
 std::size_t Index(State state) { return static_cast<std::size_t>(state); }
 
@@ -30,8 +31,9 @@ std::optional<State> StateNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<State> StateInQueryReply(std::string_view reply) {
-  for (std::string_view start : {"Input translation is: ", "Output translation is: "}) {
+std::optional<State> StateInReply(std::string_view reply) {
+  for (std::string_view start : {"Input translation is: ", "Output translation is: ", "Translation input set to: ",
+                                 "Translation output set to: "}) {
     if (!reply.starts_with(start)) continue;
     reply.remove_prefix(start.size());
     return StateNamed(reply.substr(0, reply.find("<br>")));
@@ -51,19 +53,21 @@ State Inverse(State state) {
   return State::None;
 }
 
-std::string Encoded(Settings settings) {
+std::string EncodeSettings(Settings settings) {
   std::string text = "in:0 out:0";
   text[3] = static_cast<char>('0' + Index(settings.incoming));
   text[9] = static_cast<char>('0' + Index(settings.outgoing));
+  if (settings.show_original) text += kShowOriginal;
   return text;
 }
 
-std::optional<Settings> Decoded(std::string_view text) {
-  if (text.size() != 10 || !text.starts_with("in:") || text.substr(4, 5) != " out:") return std::nullopt;
+std::optional<Settings> DecodeSettings(std::string_view text) {
+  if (text.size() < 10 || !text.starts_with("in:") || text.substr(4, 5) != " out:") return std::nullopt;
   const std::optional<State> incoming = StateDigit(text[3]);
   const std::optional<State> outgoing = StateDigit(text[9]);
-  if (!incoming || !outgoing) return std::nullopt;
-  return Settings{*incoming, *outgoing};
+  const std::string_view rest = text.substr(10);
+  if (!incoming || !outgoing || (!rest.empty() && rest != kShowOriginal)) return std::nullopt;
+  return Settings{*incoming, *outgoing, !rest.empty()};
 }
 
 }  // namespace zorvek_bridge

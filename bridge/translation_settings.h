@@ -1,5 +1,5 @@
-// The two settings a conversation has, as the module names them, and their
-// stored form.
+// The settings a conversation has (the module's two, and whether a received
+// message is shown with its original), and their stored form.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ enum class State : int32_t { None = 0, ToEnglish = 1, ToZorvek = 2 };
 struct Settings {
   State incoming = State::None;  // what "zorvek_in" sets: messages received
   State outgoing = State::None;  // what "zorvek_out" sets: messages sent
+  bool show_original = false;    // a translated message is followed by the message as received
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
@@ -28,17 +29,20 @@ std::string_view ShortStateName(State state);
 // The state whose module name is exactly `name`.
 std::optional<State> StateNamed(std::string_view name);
 
-// The state a query reply of either command names ("Input translation is:
-// %s<br>..." or "Output translation is: %s<br>...").
-std::optional<State> StateInQueryReply(std::string_view reply);
+// The state a reply of either command names: a query ("Input translation
+// is: %s<br>...", "Output translation is: %s<br>...") or a set ("Translation
+// input set to: %s", "Translation output set to: %s"). Nothing for any other
+// reply (a bad argument's list of states).
+std::optional<State> StateInReply(std::string_view reply);
 
 // The direction the module's other setting takes back: ToEnglish for
 // ToZorvek and the reverse, None for None. Every letter's substitute is
 // exact, so this turns what went out back into what was typed.
 State Inverse(State state);
 
-// "in:1 out:2", and back; anything else reads as nothing.
-std::string Encoded(Settings settings);
-std::optional<Settings> Decoded(std::string_view text);
+// "in:1 out:2", with " original:1" after it when the original is shown;
+// and back. Anything else reads as nothing.
+std::string EncodeSettings(Settings settings);
+std::optional<Settings> DecodeSettings(std::string_view text);
 
 }  // namespace zorvek_bridge

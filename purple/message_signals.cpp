@@ -31,14 +31,14 @@ zorvek_bridge::ModuleSession* SessionFor(PurpleBridge& bridge, State state, char
 }
 
 void RewriteOutgoing(PurpleBridge& bridge, const std::string& key, char** message) {
-  const State outgoing = bridge.Settings().For(key).outgoing;
+  const State outgoing = bridge.Settings().SettingsOf(key).outgoing;
   if (zorvek_bridge::ModuleSession* session = SessionFor(bridge, outgoing, message)) {
     ReplaceMessage(message, Outgoing(*session, outgoing, *message));
   }
 }
 
 void RewriteIncoming(PurpleBridge& bridge, const std::string& key, char** message) {
-  const State incoming = bridge.Settings().For(key).incoming;
+  const State incoming = bridge.Settings().SettingsOf(key).incoming;
   zorvek_bridge::ModuleSession* session = SessionFor(bridge, incoming, message);
   if (session == nullptr) return;
   const std::optional<std::string> shown =
@@ -47,7 +47,7 @@ void RewriteIncoming(PurpleBridge& bridge, const std::string& key, char** messag
 }
 
 void RewriteOwnEcho(PurpleBridge& bridge, const std::string& key, char** message) {
-  const State outgoing = bridge.Settings().For(key).outgoing;
+  const State outgoing = bridge.Settings().SettingsOf(key).outgoing;
   zorvek_bridge::ModuleSession* session = SessionFor(bridge, outgoing, message);
   if (session == nullptr) return;
   const std::optional<std::string> typed = AsTyped(*session, outgoing, *message);

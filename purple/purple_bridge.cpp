@@ -3,7 +3,6 @@
 #include <purple.h>
 
 #include "menu_refresh.h"
-#include "module_places.h"
 #include "preferences.h"
 #include "system_line.h"
 
@@ -19,7 +18,7 @@ constexpr std::string_view kInstalledModule;
 
 std::vector<std::filesystem::path> PlacesFor(PurplePlugin* plugin) {
   const char* preference = purple_prefs_get_string(kModulePathPreference);
-  return ModulePlaces(preference != nullptr ? preference : "", plugin->path != nullptr ? plugin->path : "",
+  return zorvek_bridge::ModulePlaces(preference != nullptr ? preference : "", plugin->path != nullptr ? plugin->path : "",
                       kInstalledModule);
 }
 
@@ -76,7 +75,7 @@ bool PurpleBridge::RunCommand(const std::string& key, PurpleConversation* shown_
     WriteSystemLine(shown_in, std::string(kCannotRun) + Problem());
     return true;
   }
-  const zorvek_bridge::Settings before = settings_.For(key);
+  const zorvek_bridge::Settings before = settings_.SettingsOf(key);
   const zorvek_bridge::CommandOutcome outcome = session->Command(
       before, word, argument, [shown_in](std::string_view reply) { WriteSystemLine(shown_in, reply); });
   if (outcome.handled && outcome.settings != before) {

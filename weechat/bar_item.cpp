@@ -15,7 +15,7 @@ namespace {
 char* BuildItem(const void* pointer, void*, t_gui_bar_item*, t_gui_window*, t_gui_buffer* buffer, t_hashtable*) {
   if (buffer == nullptr) return nullptr;
   auto& context = *static_cast<BridgeContext*>(const_cast<void*>(pointer));
-  const zorvek_bridge::Settings settings = context.conversations.For(BufferKey(buffer));
+  const zorvek_bridge::Settings settings = context.conversations.SettingsOf(BufferKey(buffer));
   std::string text = "Zorvek in:";
   text += zorvek_bridge::ShortStateName(settings.incoming);
   text += " out:";

@@ -36,7 +36,7 @@ int RunCommand(BridgeContext& context, const char* word, t_gui_buffer* buffer, i
   zorvek_bridge::ModuleSession* session = ModuleOrReport(context, buffer, true);
   if (session == nullptr) return WEECHAT_RC_OK;
   const std::string key = BufferKey(buffer);
-  const zorvek_bridge::Settings before = context.conversations.For(key);
+  const zorvek_bridge::Settings before = context.conversations.SettingsOf(key);
   const char* argument = argc > 1 ? argv_eol[1] : nullptr;
   const zorvek_bridge::CommandOutcome outcome =
       session->Command(before, word, argument, [buffer](std::string_view reply) { PrintReply(buffer, reply); });

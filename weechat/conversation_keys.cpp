@@ -1,5 +1,6 @@
 #include "conversation_keys.h"
 
+#include "ascii.h"
 #include "irc_text.h"
 #include "weechat_api.h"
 
@@ -7,7 +8,7 @@ namespace zorvek_weechat {
 
 std::string BufferKey(t_gui_buffer* buffer) {
   const char* name = weechat_buffer_get_string(buffer, "full_name");
-  return zorvek_bridge::AsciiLower(name != nullptr ? name : "");
+  return zorvek_ascii::ToLower(name != nullptr ? name : "");
 }
 
 }  // namespace zorvek_weechat

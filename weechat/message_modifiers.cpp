@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "irc_message.h"
+#include "ascii.h"
 #include "irc_text.h"
 #include "module_loading.h"
 #include "weechat_api.h"
@@ -14,7 +15,6 @@ namespace zorvek_weechat {
 
 namespace {
 
-using zorvek_bridge::AsciiLower;
 using zorvek_bridge::IrcConversationKey;
 using zorvek_bridge::IrcTextSpans;
 using zorvek_bridge::IsServiceName;
@@ -41,7 +41,7 @@ char* Outgoing(const void* pointer, void*, const char*, const char* server, cons
   auto& context = *static_cast<BridgeContext*>(const_cast<void*>(pointer));
   const std::optional<ParsedMessage> message = ParseMessage(server, line);
   if (!message || message->target.empty() || IsServiceName(message->target)) return nullptr;
-  const zorvek_bridge::State state = context.conversations.For(IrcConversationKey(server, message->target)).outgoing;
+  const zorvek_bridge::State state = context.conversations.SettingsOf(IrcConversationKey(server, message->target)).outgoing;
   if (state == zorvek_bridge::State::None) return nullptr;
   const std::optional<TextRange> words = WordsOf(line, *message);
   if (!words) return nullptr;
@@ -56,10 +56,10 @@ char* Incoming(const void* pointer, void*, const char*, const char* server, cons
   const std::optional<ParsedMessage> message = ParseMessage(server, line);
   if (!message || message->nick.empty() || message->target.empty() || IsServiceName(message->nick)) return nullptr;
   // A server that echoes what you send hands your own messages back: they were not received.
-  if (AsciiLower(message->nick) == AsciiLower(OwnNick(server))) return nullptr;
+  if (zorvek_ascii::ToLower(message->nick) == zorvek_ascii::ToLower(OwnNick(server))) return nullptr;
   // A channel's messages belong to the channel, the others to the sender's query.
   const std::string& conversation = IsChannel(server, message->target) ? message->target : message->nick;
-  const zorvek_bridge::State state = context.conversations.For(IrcConversationKey(server, conversation)).incoming;
+  const zorvek_bridge::State state = context.conversations.SettingsOf(IrcConversationKey(server, conversation)).incoming;
   if (state == zorvek_bridge::State::None) return nullptr;
   const std::optional<TextRange> words = WordsOf(line, *message);
   if (!words) return nullptr;

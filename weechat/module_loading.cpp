@@ -33,14 +33,12 @@ int ModulePathChanged(const void* pointer, void*, const char*, const char*) {
 
 std::vector<std::filesystem::path> ModulePlaces(const std::filesystem::path& plugin_file) {
   const char* option = weechat_config_get_plugin(kModulePathOption);
-  if (option != nullptr && option[0] != '\0') return {OptionPath(option)};
-  std::vector<std::filesystem::path> places;
-  const std::filesystem::path folder = plugin_file.parent_path();
-  places.push_back(folder / zorvek_host::ModuleFileName());
+  const std::string user_path = option != nullptr && option[0] != '\0' ? OptionPath(option).string() : std::string();
 #if defined(ZORVEK_WEECHAT_INSTALLED_MODULE)
-  places.push_back((folder / ZORVEK_WEECHAT_INSTALLED_MODULE).lexically_normal());
+  return zorvek_bridge::ModulePlaces(user_path, plugin_file, ZORVEK_WEECHAT_INSTALLED_MODULE);
+#else
+  return zorvek_bridge::ModulePlaces(user_path, plugin_file, "");
 #endif
-  return places;
 }
 
 zorvek_bridge::ModuleSession* ModuleOrReport(BridgeContext& context, t_gui_buffer* buffer, bool repeat) {

@@ -123,28 +123,31 @@ class MapStorage final : public zorvek_bridge::SettingsStorage {
 TEST(ConversationSettings, NewOnesTakeTheDefaultsAndChoicesAreStoredAtOnce) {
   MapStorage storage;
   zorvek_bridge::ConversationSettings settings(storage);
-  EXPECT_EQ(settings.For("bob"), Settings{});
+  EXPECT_EQ(settings.SettingsOf("bob"), Settings{});
   settings.ChooseDefaults({State::ToEnglish, State::None});
   settings.Choose("bob", {State::None, State::ToZorvek});
-  EXPECT_EQ(settings.For("bob"), (Settings{State::None, State::ToZorvek}));
-  EXPECT_EQ(settings.For("carol"), (Settings{State::ToEnglish, State::None}));
+  EXPECT_EQ(settings.SettingsOf("bob"), (Settings{State::None, State::ToZorvek}));
+  EXPECT_EQ(settings.SettingsOf("carol"), (Settings{State::ToEnglish, State::None}));
   EXPECT_EQ(storage.values, (std::map<std::string, std::string>{{"bob", "in:0 out:2"}, {"defaults", "in:1 out:0"}}));
 
   // What a restart finds: the same storage read afresh; bad values read as none.
   storage.values["dave"] = "in:3 out:0";
   zorvek_bridge::ConversationSettings restarted(storage);
-  EXPECT_EQ(restarted.For("bob"), (Settings{State::None, State::ToZorvek}));
-  EXPECT_EQ(restarted.For("dave"), (Settings{State::ToEnglish, State::None}));
+  EXPECT_EQ(restarted.SettingsOf("bob"), (Settings{State::None, State::ToZorvek}));
+  EXPECT_EQ(restarted.SettingsOf("dave"), (Settings{State::ToEnglish, State::None}));
 }
 
 TEST(TranslationSettings, StoredFormAndReplies) {
   for (const char* bad : {"", "in:1", "in:1 out:9", "in:1  out:2", "IN:1 OUT:2", "in:1 out:2 "}) {
-    EXPECT_EQ(zorvek_bridge::Decoded(bad), std::nullopt) << bad;
+    EXPECT_EQ(zorvek_bridge::DecodeSettings(bad), std::nullopt) << bad;
   }
-  EXPECT_EQ(zorvek_bridge::Decoded("in:2 out:1"), (Settings{State::ToZorvek, State::ToEnglish}));
-  EXPECT_EQ(zorvek_bridge::StateInQueryReply("Input translation is: To Zorvek (assume from English)<br>Use ..."),
+  EXPECT_EQ(zorvek_bridge::DecodeSettings("in:2 out:1"), (Settings{State::ToZorvek, State::ToEnglish}));
+  EXPECT_EQ(zorvek_bridge::StateInReply("Input translation is: To Zorvek (assume from English)<br>Use ..."),
             State::ToZorvek);
-  EXPECT_EQ(zorvek_bridge::StateInQueryReply("Translation input set to: None"), std::nullopt);
+  EXPECT_EQ(zorvek_bridge::StateInReply("Translation input set to: None"), State::None);
+  EXPECT_EQ(zorvek_bridge::StateInReply("7 is not a valid translation state. Valid states are:<br>"), std::nullopt);
+  EXPECT_EQ(zorvek_bridge::DecodeSettings("in:1 out:0 original:1"), (Settings{State::ToEnglish, State::None, true}));
+  EXPECT_EQ(zorvek_bridge::DecodeSettings("in:1 out:0 original:0"), std::nullopt);
   EXPECT_EQ(zorvek_bridge::Inverse(State::ToZorvek), State::ToEnglish);
   EXPECT_EQ(zorvek_bridge::Inverse(State::None), State::None);
 }

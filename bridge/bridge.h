@@ -1,0 +1,139 @@
+// The whole of a bridge that no client's types are needed for: the module,
+// found and loaded on demand; each conversation's settings over the client's
+// storage; and one answer for each thing that happens in a conversation. A
+// client turns its events into these calls and carries the answers out.
+//
+// Fail closed: where a conversation's setting asks for a translation that
+// cannot be made, an outgoing message is refused (never sent as typed), and
+// the conversation is told so with the text as typed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversation_settings.h"
+#include "module_search.h"
+#include "module_session.h"
+#include "protected_spans.h"
+#include "translation_settings.h"
+
+namespace zorvek_bridge {
+
+// What a client calls the ways out of a problem, for the lines the core
+// writes: each a short phrase that fits after "To fix it, " or ", or ".
+struct ClientWords {
+  std::string fix_module;       // e.g. "set the module's path in the plug-in's settings"
+  std::string send_as_typed;    // e.g. "choose \"Send as typed\" in the Zorvek menu"
+  std::string receive_as_sent;  // e.g. "choose \"Show as received\" in the Zorvek menu"
+};
+
+// What to do with one message the user sends.
+struct OutgoingAnswer {
+  bool send = true;    // false: nothing goes out
+  std::string text;    // what goes out, when sent: the translation, or the text as typed with None
+  std::string notice;  // when not sent: one line for the conversation, with the text as typed
+};
+
+// What to show for one message received.
+struct IncomingAnswer {
+  std::optional<std::string> shown;   // in place of the message; empty: shown as it came
+  std::optional<std::string> notice;  // a line to show after it (at most once per conversation and problem)
+};
+
+// What a command did.
+struct CommandAnswer {
+  bool handled = false;            // the command was the module's (or would be, while it cannot run)
+  bool failed = false;             // the lines tell of an error: the module cannot run, or a bad argument
+  std::vector<std::string> lines;  // to show in the conversation, in order
+  bool changed = false;            // the conversation's settings changed (refresh menus, indicators)
+  Settings settings;               // the conversation's settings now
+};
+
+// How a conversation stands, for its indicator.
+enum class Standing {
+  kOff,        // both settings None
+  kOn,         // a setting is not None, and the module runs
+  kCannotRun,  // a setting is not None, and the module cannot run
+};
+
+struct ConversationState {
+  Settings settings;
+  Standing standing = Standing::kOff;
+};
+
+// The indicator's text: "Zorvek: off", "Zorvek: sending", "Zorvek:
+// receiving", "Zorvek: both ways", "Zorvek: cannot run".
+std::string IndicatorText(const ConversationState& state);
+
+// A line of the module's reply for each "<br>"; a last "<br>" ends the reply
+// and makes no empty line.
+std::vector<std::string> ReplyLines(std::string_view reply);
+
+class Bridge {
+ public:
+  // `module` may be shared by several bridges of one process (one per
+  // network, say): the OS loads one copy of the module for all of them.
+  Bridge(SettingsStorage& storage, std::shared_ptr<ModuleOnDemand> module, ClientWords words);
+
+  Settings SettingsOf(std::string_view key) { return settings_.SettingsOf(key); }
+  // Chooses `settings` for `key` (a menu's choice): stored at once, no module needed.
+  void Choose(std::string_view key, Settings settings) { settings_.Choose(key, settings); }
+  Settings Defaults() { return settings_.Defaults(); }
+  void ChooseDefaults(Settings settings) { settings_.ChooseDefaults(settings); }
+
+  // Runs the command `word` with `argument` (null when none) for the
+  // conversation `key`. The module alone decides what the argument means;
+  // its replies are the answer's lines. While the module cannot run, the
+  // answer says so and nothing changes.
+  CommandAnswer OnCommand(std::string_view key, const char* word, const char* argument);
+
+  // A client's own rewrite of an outgoing message with the module, for
+  // messages with more to them than their text (markup, an action's
+  // prefix). Throws when the text cannot be translated.
+  using OutgoingRewrite = std::function<std::string(ModuleSession& session, State outgoing)>;
+  OutgoingAnswer OnOutgoingWith(std::string_view key, std::string_view typed, const OutgoingRewrite& rewrite);
+  // `typed` translated whole, but for `spans`.
+  OutgoingAnswer OnOutgoing(std::string_view key, std::string_view typed, const Spans& spans);
+
+  // A client's own rewrite of a received message with the module; empty
+  // when the module did not translate it.
+  using IncomingRewrite =
+      std::function<std::optional<std::string>(ModuleSession& session, State incoming, bool show_original)>;
+  IncomingAnswer OnIncomingWith(std::string_view key, const IncomingRewrite& rewrite);
+  // `text` bracketed and translated whole, but for `spans`; with the
+  // original after it when the conversation shows it.
+  IncomingAnswer OnIncoming(std::string_view key, std::string_view text, const Spans& spans);
+
+  // The conversation's state. Loads the module only if it was never tried,
+  // so that showing an indicator costs nothing.
+  ConversationState StateOf(std::string_view key);
+
+  // One line on the module: "user_zorvek is loaded from PATH." or what is
+  // wrong; tries to load it only if it was never tried.
+  std::string ModuleStatus();
+
+  // The place to load from changed (a path typed, a key at a time): the next
+  // message, command, StateOf() or ModuleStatus() looks again. Loads nothing
+  // now, so a client calls neither of the last two per keystroke.
+  void ModulePlacesChanged();
+
+  // The module's session, loading it when needed; null while it cannot run.
+  ModuleSession* Session() { return module_->Get(); }
+  const std::string& Problem() const { return module_->Problem(); }
+
+ private:
+  std::string RefusalFor(std::string_view reason, std::string_view typed, bool module_missing) const;
+
+  ConversationSettings settings_;
+  std::shared_ptr<ModuleOnDemand> module_;
+  ClientWords words_;
+  std::string told_problem_;                 // the problem the conversations below were told of
+  std::set<std::string, std::less<>> told_;  // conversations told their messages are not translated
+};
+
+}  // namespace zorvek_bridge
