@@ -1,0 +1,59 @@
+#include "conversations.h"
+
+#include "hexchat_api.h"
+#include "irc_text.h"
+
+namespace zorvek_hexchat {
+
+std::string NetworkName() {
+  std::string network = Info("network");
+  return network.empty() ? Info("server") : network;
+}
+
+std::string KeyFor(std::string_view name) { return zorvek_bridge::IrcConversationKey(NetworkName(), name); }
+
+std::string CurrentKey() { return KeyFor(Info("channel")); }
+
+TabType CurrentTabType() {
+  hexchat_context* current = ph->hexchat_get_context(ph);
+  hexchat_list* list = ph->hexchat_list_get(ph, "channels");
+  if (list == nullptr) return TabType::kOther;
+  TabType type = TabType::kOther;
+  while (ph->hexchat_list_next(ph, list)) {
+    // The list hands out each tab's context pointer as its "context" field.
+    if (reinterpret_cast<const void*>(ph->hexchat_list_str(ph, list, "context")) == current) {
+      const int value = ph->hexchat_list_int(ph, list, "type");
+      if (value >= 1 && value <= 3) type = static_cast<TabType>(value);
+      break;
+    }
+  }
+  ph->hexchat_list_free(ph, list);
+  return type;
+}
+
+bool IsSafeName(std::string_view name) {
+  if (name.empty() || name.front() == ':') return false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte == 0x7F || c == '"') return false;
+  }
+  return true;
+}
+
+std::string PrefixOf(const std::string& nick) {
+  hexchat_list* list = ph->hexchat_list_get(ph, "users");
+  if (list == nullptr) return "";
+  std::string prefix;
+  while (ph->hexchat_list_next(ph, list)) {
+    const char* name = ph->hexchat_list_str(ph, list, "nick");
+    if (name != nullptr && ph->hexchat_nickcmp(ph, name, nick.c_str()) == 0) {
+      const char* mode = ph->hexchat_list_str(ph, list, "prefix");
+      if (mode != nullptr && mode[0] != '\0' && mode[0] != ' ') prefix.push_back(mode[0]);
+      break;
+    }
+  }
+  ph->hexchat_list_free(ph, list);
+  return prefix;
+}
+
+}  // namespace zorvek_hexchat

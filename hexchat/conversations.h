@@ -1,0 +1,35 @@
+// Which conversation a HexChat tab is: the key its settings are kept under
+// (network and channel or nick), and the names that may go into a command.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zorvek_hexchat {
+
+// The kinds of tab in HexChat's "channels" list.
+enum class TabType { kOther = 0, kServer = 1, kChannel = 2, kQuery = 3 };
+
+// The current context's network (as the network list names it), else the
+// server's name.
+std::string NetworkName();
+
+// The key of the conversation `name` (a channel or a nick) on the current
+// context's network.
+std::string KeyFor(std::string_view name);
+
+// The key of the current context's tab.
+std::string CurrentKey();
+
+// The kind of the current context's tab.
+TabType CurrentTabType();
+
+// Whether `name` (from the server, or HexChat's) is one word that can go
+// into a command or an IRC line as a target: not empty, no white space or
+// control byte (so no second command or line), no leading ":".
+bool IsSafeName(std::string_view name);
+
+// The channel mode prefix ("@", "+") of `nick` in the current channel, or empty.
+std::string PrefixOf(const std::string& nick);
+
+}  // namespace zorvek_hexchat
