@@ -64,7 +64,8 @@ void RefreshMenus(PluginContext& context) {
   const std::string label = zorvek_bridge::IndicatorText(state);
   if (label != context.indicator_shown) {
     if (!context.indicator_shown.empty()) Command("MENU DEL \"Zorvek/" + context.indicator_shown + "\"");
-    Command("MENU -e0 -p0 ADD \"Zorvek/" + label + "\"");
+    // Disabled, but with a command: an item with none would be a submenu.
+    Command("MENU -e0 -p0 ADD \"Zorvek/" + label + "\" \"zorvek status\"");
     context.indicator_shown = label;
   }
   for (std::size_t i = 0; i < std::size(kChoices); ++i) {

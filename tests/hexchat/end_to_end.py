@@ -1,0 +1,456 @@
+#!/usr/bin/env python3
+"""The HexChat bridge end to end: real HexChat under an Xvfb display of its
+own, with its own config folder, chatting over an ngircd server that this
+script starts on 127.0.0.1 on a free port. "you" (alice) runs the bridge
+from HexChat's addons/ folder, the module in addons/user_zorvek/; the
+friends (bob, carol, and one named like a service) are plain IRC clients of
+this script's, so what they receive is the exact bytes of the wire. HexChat
+is typed into, and its print events recorded, by the suite's driver
+plug-in; what the bridge prints is read from HexChat's own logs. Menus are
+driven with xdotool. Everything it writes stays in the --work folder; it
+stops only the processes it started.
+
+Exits 0 when every case passes, 1 when one fails, and 77 (skipped) when
+hexchat, Xvfb, xdotool, ngircd or strace is not installed.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import ngircd  # noqa: E402
+from irc_wire import WireTap  # noqa: E402
+from processes import off_loopback  # noqa: E402
+from suite import Failure, Suite  # noqa: E402
+from hexchat_process import Display, HexChat, wait_until  # noqa: E402
+
+SKIPPED = 77
+LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+TO_ZORVEK = "To Zorvek (assume from English)"
+TO_ENGLISH = "To English (assume from Zorvek)"
+QUERY_TAIL = "Use an argument with this command to set the translation method."
+STATE_LIST = ["0 - None", "1 - To English (assume from Zorvek)", "2 - To Zorvek (assume from English)"]
+
+
+def expect_equal(actual, expected, what):
+    if actual != expected:
+        raise Failure(f"{what}:\n  got      {str(actual)[:400]!r}\n  expected {str(expected)[:400]!r}")
+
+
+def expect_in(part, whole, what):
+    if part not in whole:
+        raise Failure(f"{what}: {part!r} not in {str(whole)[:600]!r}")
+
+
+def expect_ciphered(wire, typed, protected=()):
+    """`wire` is `typed` with every ASCII letter replaced by another of the
+    same case, except at the `protected` positions, and every other byte in
+    its place."""
+    if len(wire) != len(typed):
+        raise Failure(f"{wire!r} has not the length of {typed!r}")
+    for place, (was, now) in enumerate(zip(typed, wire)):
+        if place in protected or was not in LETTERS:
+            if now != was:
+                raise Failure(f"character {place} {was!r} became {now!r}: {wire!r}")
+        elif now == was or now not in LETTERS or now.isupper() != was.isupper():
+            raise Failure(f"letter {place} {was!r} became {now!r}: {wire!r}")
+
+
+class Cipher:
+    """The letter substitution as learnt from the wire."""
+
+    def __init__(self, zorvek_letters):
+        if sorted(zorvek_letters) != sorted(LETTERS):
+            raise Failure(f"the letters did not come back as a substitution: {zorvek_letters!r}")
+        self.table = str.maketrans(LETTERS, zorvek_letters)
+
+    def zorvek(self, text):
+        return text.translate(self.table)
+
+
+def event_in(tab, *names):
+    return lambda e: e[0] in names and e[1].lower() == tab.lower()
+
+
+def run(args, server, display, suite):
+    started = []
+    taps = []
+    typed = "Hello Bob, are you there? It is 5 o'clock."
+    cipher = {}
+
+    def start(*start_args, **start_kwargs):
+        client = HexChat(*start_args, **start_kwargs)
+        started.append(client)
+        return client
+
+    def stop(client):
+        started.remove(client)
+        status = client.stop()
+        if status != 0:
+            raise Failure(f"{client.name} exited with status {status}")
+
+    try:
+        you = start(args, display, server.port, trace=args.trace_network)
+        you.wait_event(lambda e: e[0] == "Motd" and "End of MOTD" in e[2], "you connected", 30)
+        bob = WireTap("bob", server.port)
+        taps.append(bob)
+        carol = WireTap("carol", server.port, "#room")
+        taps.append(carol)
+        service = WireTap("HelpServ", server.port)
+        taps.append(service)
+        you.type("", "QUERY bob")
+        wait_until(lambda: os.path.exists(os.path.join(you.folder, "logs", "bob.log")), "bob's tab")
+
+        def module_loaded_from_addons():
+            line = you.wait_log("server", lambda line: "user_zorvek" in line, "the module's line at load")
+            expect_equal(line, "user_zorvek is loaded from " +
+                         os.path.join(you.folder, "addons", "user_zorvek", "user_zorvek.so") + ".", "the line at load")
+            stdout = open(you.output.name, errors="replace").read()
+            if "No hexchat_plugin_init symbol" in stdout:
+                raise Failure("HexChat took a library in addons/ for a plug-in: " + stdout[-400:])
+
+        suite.case("the plug-in loads from addons/, the module from addons/user_zorvek/", module_loaded_from_addons)
+
+        def command_replies():
+            expect_equal(you.printed("bob", "zorvek_out 2"), [f"Translation output set to: {TO_ZORVEK}"],
+                         "/zorvek_out 2")
+            expect_equal(you.printed("bob", "zorvek_in"), ["Input translation is: None", QUERY_TAIL], "/zorvek_in")
+            expect_equal(you.printed("bob", "zorvek_out 7"),
+                         ["7 is not a valid translation state. Valid states are:"] + STATE_LIST, "/zorvek_out 7")
+            expect_equal(you.printed("bob", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                         "the setting after a bad number")
+            shown = "\n".join(you.printed("bob", "HELP zorvek_out"))
+            for wanted in ("ZORVEK_OUT [0|1|2]", "messages you send", "2 To Zorvek", "0 as typed"):
+                expect_in(wanted, shown, "/help zorvek_out")
+            expect_in("messages you receive", "\n".join(you.printed("bob", "HELP zorvek_in")), "/help zorvek_in")
+            # Not a word of it went out.
+            expect_equal(bob.quiet_for(0.3), [], "what bob received")
+
+        suite.case("the commands reply in the tab typed in, and /help explains them", command_replies)
+
+        def query_message_goes_out_in_zorvek():
+            you.type("bob", "SAY " + typed + " " + LETTERS)
+            event = you.wait_event(event_in("bob", "Your Message"), "your message shown")
+            expect_equal(event[2:4], ["alice", typed + " " + LETTERS], "what your tab shows")
+            sender, target, wire = bob.next_message("your message", target="bob")
+            expect_equal((sender, target), ("alice", "bob"), "sender and target")
+            expect_ciphered(wire, typed + " " + LETTERS)
+            cipher["table"] = Cipher(wire[-len(LETTERS):])
+
+        suite.case("a query message goes out in Zorvek; your tab shows what you typed",
+                   query_message_goes_out_in_zorvek)
+
+        def zorvek(text):
+            if "table" not in cipher:
+                raise Failure("no cipher: the query case failed")
+            return cipher["table"].zorvek(text)
+
+        def friends_zorvek_translated():
+            said = "Fine thanks, and you? See you at 6."
+            bob.send(f"PRIVMSG alice :{zorvek(said)}")
+            event = you.wait_event(event_in("bob", "Private Message to Dialog"), "bob's message")
+            expect_equal(event[2:4], ["bob", zorvek(said)], "bob's message with /zorvek_in at 0")
+            expect_equal(you.printed("bob", "zorvek_in 1"), [f"Translation input set to: {TO_ENGLISH}"],
+                         "/zorvek_in 1")
+            bob.send(f"PRIVMSG alice :{zorvek(said)}")
+            event = you.wait_event(event_in("bob", "Private Message to Dialog"), "bob's message translated")
+            expect_equal(event[2:4], ["bob", f"[Translated: {said}]"], "bob's message with /zorvek_in 1")
+
+        suite.case("the friend's Zorvek is shown translated after /zorvek_in 1", friends_zorvek_translated)
+
+        def angle_brackets_are_text():
+            text = "I <3 you, a<b and c>d, <<ok>>"
+            you.type("bob", "SAY " + text)
+            expect_ciphered(bob.next_message("the message with < and >", target="bob")[2], text)
+            bob.send(f"PRIVMSG alice :{zorvek(text)}")
+            event = you.wait_event(event_in("bob", "Private Message to Dialog"), "bob's message with < and >")
+            expect_equal(event[3], f"[Translated: {text}]", "bob's message with < and > shown")
+
+        suite.case("< and > are text both ways", angle_brackets_are_text)
+
+        def actions():
+            you.type("bob", "ME waves hello")
+            event = you.wait_event(event_in("bob", "Your Action"), "your action shown")
+            expect_equal(event[2:4], ["alice", "waves hello"], "your action as shown")
+            _, _, wire = bob.next_message("your action", target="bob")
+            if not (wire.startswith("\x01ACTION ") and wire.endswith("\x01")):
+                raise Failure(f"not an action: {wire!r}")
+            expect_ciphered(wire[len("\x01ACTION "):-1], "waves hello")
+            bob.send(f"PRIVMSG alice :\x01ACTION {zorvek('waves back')}\x01")
+            event = you.wait_event(event_in("bob", "Private Action to Dialog"), "bob's action")
+            expect_equal(event[2:4], ["bob", "[Translated: waves back]"], "bob's action shown")
+            time.sleep(0.3)  # drawn
+            display.screenshot(os.path.join(args.work, "conversation.png"))
+
+        suite.case("an action has its words translated both ways and stays an action", actions)
+
+        def ctcp_and_notice_untouched():
+            bob.send("PRIVMSG alice :\x01VERSION\x01")
+            reply = bob.wait(lambda line: " NOTICE bob :\x01VERSION " in line, "HexChat's answer to VERSION")
+            if "HexChat" not in reply:
+                raise Failure(f"the answer is not HexChat's own: {reply!r}")
+            you.type("bob", "CTCP bob PING 12345")
+            expect_equal(bob.next_message("your CTCP", target="bob"), ("alice", "bob", "\x01PING 12345\x01"), "the CTCP as sent")
+            bob.send(f"NOTICE alice :{zorvek('a notice')}")
+            event = you.wait_event(lambda e: e[0] == "Notice", "bob's notice")
+            expect_equal(event[2:4], ["bob", zorvek("a notice")], "the notice as shown")
+
+        suite.case("other CTCP messages and notices go untouched both ways", ctcp_and_notice_untouched)
+
+        def services_never_translated():
+            you.type("", "QUERY HelpServ")
+            wait_until(lambda: os.path.exists(os.path.join(you.folder, "logs", "helpserv.log")), "HelpServ's tab")
+            you.printed("HelpServ", "zorvek_out 2")
+            you.type("HelpServ", "SAY register alice secret")
+            expect_equal(service.next_message("your message to the service"),
+                         ("alice", "HelpServ", "register alice secret"), "what the service receives")
+
+        suite.case("what you say to a service is never translated", services_never_translated)
+
+        def channel_apart_from_query():
+            you.type("", "JOIN #room")
+            you.wait_event(event_in("#room", "You Join"), "you in #room")
+            bob.join("#room")
+            you.type("#room", "SAY plain words")
+            expect_equal(carol.next_message("your plain line", sender="alice"), ("alice", "#room", "plain words"),
+                         "#room starts at None, whatever the query holds")
+            expect_equal(you.printed("#room", "zorvek_out 2"), [f"Translation output set to: {TO_ZORVEK}"],
+                         "/zorvek_out 2 in #room")
+            you.type("#room", "SAY Hello room")
+            sender, target, wire = carol.next_message("your line in #room", sender="alice")
+            expect_equal((sender, target, wire), ("alice", "#room", zorvek("Hello room")), "your line in #room")
+            expect_equal(you.printed("#room", "zorvek_in 1"), [f"Translation input set to: {TO_ENGLISH}"],
+                         "/zorvek_in 1 in #room")
+            # Highlights are whole words: "Welcome" does not name "me", nor "malice" alice.
+            you.type("", "SET irc_extra_hilight me")
+            carol.send(f"PRIVMSG #room :{zorvek('Welcome, malice')}")
+            event = you.wait_event(event_in("#room", "Channel Message", "Channel Msg Hilight"), "carol's line")
+            expect_equal(event[:4], ["Channel Message", "#room", "carol", "[Translated: Welcome, malice]"],
+                         "carol's line, naming no one")
+            carol.send(f"PRIVMSG #room :{zorvek('alice, look at me')}")
+            event = you.wait_event(event_in("#room", "Channel Message", "Channel Msg Hilight"), "carol's call")
+            expect_equal(event[:4], ["Channel Msg Hilight", "#room", "carol", "[Translated: alice, look at me]"],
+                         "carol's line naming you")
+            carol.send(f"PRIVMSG #room :\x01ACTION {zorvek('nods')}\x01")
+            event = you.wait_event(event_in("#room", "Channel Action"), "carol's action")
+            expect_equal(event[2:4], ["carol", "[Translated: nods]"], "carol's action in #room")
+            # The query's settings are its own still.
+            expect_equal(you.printed("bob", "zorvek_in"), [f"Input translation is: {TO_ENGLISH}", QUERY_TAIL],
+                         "the query's setting")
+
+        suite.case("a channel has settings of its own; highlights are whole words", channel_apart_from_query)
+
+        def ignored_left_to_hexchat():
+            you.type("", "IGNORE carol!*@* CHAN")
+            carol.send(f"PRIVMSG #room :{zorvek('you should not see this')}")
+            bob.send(f"PRIVMSG #room :{zorvek('but this')}")
+            event = you.wait_event(event_in("#room", "Channel Message", "Channel Msg Hilight"), "a line in #room")
+            expect_equal(event[2:4], ["bob", "[Translated: but this]"], "the first line shown in #room")
+            you.type("", "UNIGNORE carol!*@*")
+
+        suite.case("a message HexChat's ignore list covers is left to HexChat, which hides it",
+                   ignored_left_to_hexchat)
+
+        def formatting_codes_in_place():
+            url = "http://Example.com/Zorvek?Q=1"
+            text = ("\x02bold\x02 \x0304,12red\x03 \x1ditalic\x1d \x1funder\x1f \x16rev\x16 \x0fplain "
+                    f"\x04FFaa00hex\x04 see {url} or www.Example.org now")
+            you.type("#room", "SAY " + text)
+            _, _, wire = carol.next_message("the formatted line", sender="alice")
+            start = text.index("\x04FFaa00") + 1
+            protected = set(range(start, start + 6))
+            for address in (url, "www.Example.org"):
+                start = text.index(address)
+                protected |= set(range(start, start + len(address)))
+            expect_ciphered(wire, text, protected)
+            carol.send(f"PRIVMSG #room :{wire}")
+            event = you.wait_event(event_in("#room", "Channel Message"), "the formatted line back")
+            expect_equal(event[3], "[Translated: " + text.replace("\x02", "\\x02").replace("\x03", "\\x03")
+                         .replace("\x1d", "\\x1D").replace("\x1f", "\\x1F").replace("\x16", "\\x16")
+                         .replace("\x0f", "\\x0F").replace("\x04", "\\x04") + "]", "the line back, as typed")
+
+        suite.case("formatting codes, hex colours and web addresses cross in place", formatting_codes_in_place)
+
+        def long_message_cut_at_spaces():
+            words = " ".join(f"Zorvek{n}" for n in range(250))  # about 2,000 characters
+            you.type("bob", "SAY " + words)
+            pieces = []
+            while len(" ".join(pieces)) < len(words):
+                sender, _, wire = bob.next_message(f"piece {len(pieces) + 1}", target="bob")
+                line = f":alice!~alice@127.0.0.1 PRIVMSG bob :{wire}\r\n"
+                if len(line.encode()) > 512:
+                    raise Failure(f"piece {len(pieces) + 1} is {len(line.encode())} bytes relayed")
+                if wire.startswith(" ") or wire.endswith(" "):
+                    raise Failure(f"piece {len(pieces) + 1} keeps a space at its edge")
+                pieces.append(wire)
+            if len(pieces) < 4:
+                raise Failure(f"{len(pieces)} pieces; the message wanted cutting")
+            expect_equal(" ".join(pieces), zorvek(words), "the pieces joined")
+            shown = []
+            while len(shown) < len(pieces):
+                shown.append(you.wait_event(event_in("bob", "Your Message"), "your pieces shown")[3])
+            expect_equal(" ".join(shown), words, "what your tab shows")
+
+        suite.case("a long message goes in lines cut at spaces, every letter translated", long_message_cut_at_spaces)
+
+        def tab_and_nick_menus_act_on_the_one_named():
+            # What HexChat runs for the tab menu of #room and for the nick
+            # carol, with %s filled in, while bob's tab is in front.
+            you.type("", "QUERY bob")
+            you.printed("bob", "zorvek choose in 0 #room")
+            expect_equal(you.printed("#room", "zorvek_in"), ["Input translation is: None", QUERY_TAIL],
+                         "#room after its tab menu")
+            expect_equal(you.printed("bob", "zorvek_in"), [f"Input translation is: {TO_ENGLISH}", QUERY_TAIL],
+                         "bob's tab, in front meanwhile")
+            you.printed("bob", "zorvek choose out 2 carol")
+            you.type("", "QUERY carol")
+            expect_equal(you.printed("carol", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                         "carol's query after the nick menu")
+            # A name the server could send is one word, or nothing is done.
+            replies = you.printed("bob", "zorvek choose out 0 #room extra")
+            expect_in("usage", replies[0], "a name of two words")
+
+        suite.case("the tab and nick menus' command acts on the tab or nick named", tab_and_nick_menus_act_on_the_one_named)
+
+        def menu_bar_choice():
+            you.type("", "QUERY bob")
+            you.printed("bob", "zorvek choose out 0")
+            environment = {"DISPLAY": display.name, "PATH": os.environ.get("PATH", "")}
+            # F10 opens the menu bar's first menu; Left wraps to the last,
+            # Help, and once more to Zorvek. Its first item, the state line,
+            # cannot be chosen: Down goes to "Send as typed (0)", then
+            # "Send to English (1)", then "Send to Zorvek (2)".
+            subprocess.run(["xdotool", "key", "--delay", "150", "F10", "Left", "Left", "Down", "Down", "Down"],
+                           env=environment, check=True, timeout=15)
+            time.sleep(0.3)
+            display.screenshot(os.path.join(args.work, "menu.png"))
+            subprocess.run(["xdotool", "key", "Return"], env=environment, check=True, timeout=15)
+            expect_equal(you.printed("bob", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                         "bob's out setting after the menu's choice")
+            expect_equal(you.printed("#room", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                         "#room's, unchanged")
+
+        suite.case("a choice through the real menu bar sets the focused tab", menu_bar_choice)
+
+        def settings_survive_a_restart():
+            nonlocal you
+            stop(you)
+            you = start(args, display, server.port)
+            you.wait_event(lambda e: e[0] == "Motd" and "End of MOTD" in e[2], "you connected again", 30)
+            # Before any tab with him: the query's tab opens, and his line is translated.
+            said = "Are you back?"
+            bob.send(f"PRIVMSG alice :{zorvek(said)}")
+            event = you.wait_event(event_in("bob", "Private Message to Dialog"), "bob's line after the restart")
+            expect_equal(event[2:4], ["bob", f"[Translated: {said}]"], "bob's line after the restart")
+            expect_equal(you.printed("bob", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                         "bob's out setting after the restart")
+            you.type("bob", "SAY " + typed)
+            expect_equal(bob.next_message("your line after the restart", target="bob")[2], zorvek(typed), "your line")
+
+        suite.case("settings survive a restart; a query's first line opens its tab", settings_survive_a_restart)
+
+        def module_missing():
+            lone = start(args, display, server.port, nick="dave", name="lone", module=False)
+            lone.wait_event(lambda e: e[0] == "Motd" and "End of MOTD" in e[2], "dave connected", 30)
+            problem = lone.wait_log("server", lambda line: "user_zorvek" in line, "the problem at load")
+            for place in (os.path.join(lone.folder, "addons", "user_zorvek", "user_zorvek.so"),
+                          os.path.join(lone.folder, "addons", "user_zorvek.so")):
+                expect_in(place, problem, "the problem names every place")
+            lone.type("", "QUERY carol")
+            wait_until(lambda: os.path.exists(os.path.join(lone.folder, "logs", "carol.log")), "dave's tab")
+            replies = lone.printed("carol", "zorvek_out 2")
+            expect_in("Zorvek cannot run", replies[0], "/zorvek_out without the module")
+            # The menu's way needs no module.
+            lone.printed("carol", "zorvek choose out 2")
+            text = "Keep this secret"
+            lines = lone.printed("carol", "SAY " + text)
+            if len(lines) != 1 or not lines[0].startswith("Not sent: ") or not lines[0].endswith("As typed: " + text):
+                raise Failure(f"typing without the module printed {lines}")
+            expect_equal([m for m in carol.quiet_for(0.5) if m[0] == "dave"], [], "what carol received from dave")
+            lone.printed("carol", "zorvek choose in 1")
+            carol.send(f"PRIVMSG dave :{zorvek('one')}")
+            carol.send(f"PRIVMSG dave :{zorvek('two')}")
+            lone.wait_event(lambda e: e[0] == "Private Message to Dialog" and e[3] == zorvek("two"), "carol's lines")
+            notices = [line for line in lone.log_lines("carol") if "Received messages are not translated" in line]
+            expect_equal(len(notices), 1, "notices of untranslated messages")
+            lines = lone.printed("carol", f"zorvek module {args.module}")
+            expect_equal(lines, [f"user_zorvek is loaded from {args.module}."], "/zorvek module PATH")
+            lone.type("carol", "SAY " + text)
+            expect_equal(carol.next_message("dave's line", sender="dave")[2], zorvek(text), "dave's line once loaded")
+            stop(lone)
+
+        suite.case("without the module nothing is sent and the tab says so; every place is named", module_missing)
+    finally:
+        for tap in taps:
+            tap.close()
+        for client in list(started):
+            status = client.stop()
+            if status != 0:
+                print(f"FAIL {client.name} exited with status {status}; see {client.name}.stdout")
+                suite.failures.append(f"{client.name} exit")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--plugin", required=True, help="the built zorvek.so for HexChat")
+    parser.add_argument("--module", required=True, help="the built user_zorvek.so")
+    parser.add_argument("--driver", required=True, help="the suite's driver plug-in")
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--trace-network", action="store_true",
+                        help="trace every connect and send of HexChat; fail on any address off loopback")
+    args = parser.parse_args()
+
+    tools = ["hexchat", "Xvfb", "xdotool", "import", "ngircd"] + (["strace"] if args.trace_network else [])
+    if os.getuid() == 0:
+        tools.append("setpriv")
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        print("SKIP: not installed: " + ", ".join(missing) + " (Debian: hexchat xvfb xdotool imagemagick ngircd strace)")
+        return SKIPPED
+
+    for name in ("work", "plugin", "module", "driver"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    os.chmod(args.work, 0o755)  # HexChat's user reads its plug-ins from here
+    started = time.monotonic()
+    suite = Suite()
+    try:
+        server = ngircd.NgircdServer(args.work)
+    except RuntimeError as error:
+        print(f"FAIL setting up: {error}")
+        return 1
+    try:
+        display = Display(args.work)
+    except RuntimeError as error:
+        server.stop()
+        print(f"FAIL setting up: {error}")
+        return 1
+    try:
+        run(args, server, display, suite)
+    except Failure as failure:
+        print(f"FAIL setting up: {failure}")
+        suite.failures.append("setup")
+    finally:
+        display.stop()
+        server.stop()
+    if args.trace_network:
+        trace = os.path.join(args.work, "you.strace")
+        leaving = off_loopback(trace) if os.path.exists(trace) else ["no trace"]
+        connects = [line for line in open(trace) if "connect(" in line] if os.path.exists(trace) else []
+        if leaving or not connects:
+            print("FAIL nothing goes off loopback: " + "\n  ".join(leaving))
+            suite.failures.append("loopback")
+        else:
+            print("PASS every connect and send of HexChat went to 127.0.0.1 or a local socket")
+    print(f"{len(suite.failures)} failed, in {time.monotonic() - started:.1f} s")
+    return 1 if suite.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
