@@ -20,6 +20,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -184,6 +185,7 @@ def run(args, server, display, suite):
             bob.send(f"PRIVMSG alice :\x01ACTION {zorvek('waves back')}\x01")
             event = you.wait_event(event_in("bob", "Private Action to Dialog"), "bob's action")
             expect_equal(event[2:4], ["bob", "[Translated: waves back]"], "bob's action shown")
+            you.type("bob", "GUI FOCUS")
             time.sleep(0.3)  # drawn
             display.screenshot(os.path.join(args.work, "conversation.png"))
 
@@ -378,8 +380,12 @@ def run(args, server, display, suite):
             lone.wait_event(lambda e: e[0] == "Private Message to Dialog" and e[3] == zorvek("two"), "carol's lines")
             notices = [line for line in lone.log_lines("carol") if "Received messages are not translated" in line]
             expect_equal(len(notices), 1, "notices of untranslated messages")
-            lines = lone.printed("carol", f"zorvek module {args.module}")
-            expect_equal(lines, [f"user_zorvek is loaded from {args.module}."], "/zorvek module PATH")
+            # Somewhere of the user's own choosing, which HexChat's user can read.
+            chosen = os.path.join(args.home_root, "chosen", "user_zorvek.so")
+            os.makedirs(os.path.dirname(chosen))
+            shutil.copy(args.module, chosen)
+            lines = lone.printed("carol", f"zorvek module {chosen}")
+            expect_equal(lines, [f"user_zorvek is loaded from {chosen}."], "/zorvek module PATH")
             lone.type("carol", "SAY " + text)
             expect_equal(carol.next_message("dave's line", sender="dave")[2], zorvek(text), "dave's line once loaded")
             stop(lone)
@@ -417,7 +423,6 @@ def main():
         setattr(args, name, os.path.abspath(getattr(args, name)))
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    os.chmod(args.work, 0o755)  # HexChat's user reads its plug-ins from here
     started = time.monotonic()
     suite = Suite()
     try:
@@ -431,6 +436,10 @@ def main():
         server.stop()
         print(f"FAIL setting up: {error}")
         return 1
+    # HexChat's folders, where its unprivileged user can reach them (the work
+    # folder may lie under root's home); copied into the work folder at the end.
+    args.home_root = tempfile.mkdtemp(prefix="zorvek-hexchat-")
+    os.chmod(args.home_root, 0o755)
     try:
         run(args, server, display, suite)
     except Failure as failure:
@@ -439,6 +448,8 @@ def main():
     finally:
         display.stop()
         server.stop()
+        shutil.copytree(args.home_root, os.path.join(args.work, "hexchat"), symlinks=True)
+        shutil.rmtree(args.home_root, ignore_errors=True)
     if args.trace_network:
         trace = os.path.join(args.work, "you.strace")
         leaving = off_loopback(trace) if os.path.exists(trace) else ["no trace"]

@@ -109,8 +109,9 @@ class HexChat:
     def __init__(self, args, display, port, nick="alice", name="you", module=True, trace=False):
         self.name = name
         self.nick = nick
-        self.folder = os.path.join(args.work, name)
-        self.home = os.path.join(args.work, name + "-home")
+        # Under args.home_root, which HexChat's user can reach wherever the work folder lies.
+        self.folder = os.path.join(args.home_root, name)
+        self.home = os.path.join(args.home_root, name + "-home")
         addons = os.path.join(self.folder, "addons")
         os.makedirs(addons, exist_ok=True)
         os.makedirs(self.home, exist_ok=True)
@@ -129,7 +130,7 @@ class HexChat:
                 out.write(CONFIG.format(nick=nick))
         # Debian's hexchat-plugins would load from HexChat's own folder, one
         # of them hooking what is typed too: an empty folder instead.
-        empty = os.path.join(args.work, "no-system-plugins")
+        empty = os.path.join(args.home_root, "no-system-plugins")
         os.makedirs(empty, exist_ok=True)
         self.commands = os.path.join(self.folder, "commands.txt")
         self.events_file = os.path.join(self.folder, "events.txt")
