@@ -1,7 +1,8 @@
 # What cpack makes: on Windows a zip of the install (user_zorvek-<version>-win64
 # or -win32), elsewhere a Debian package per install component: user-zorvek
 # from "main", user-zorvek-purple from the libpurple bridge's "purple" and
-# user-zorvek-weechat from the WeeChat bridge's "weechat" when they are built.
+# user-zorvek-weechat from the WeeChat bridge's "weechat" and
+# user-zorvek-hexchat from the HexChat bridge's "hexchat" when they are built.
 # `cpack --config CPackSourceConfig.cmake` makes the source archive. Included
 # last, once every install rule is known.
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -65,6 +66,21 @@ libpurple clients, translating them between English and Zorvek.")
 A WeeChat plug-in that runs the user_zorvek module on the IRC messages you
 send and receive, translating them between English and Zorvek, with settings
 of their own for each query and channel.")
+  endif()
+  if(hexchat IN_LIST zorvek_components)
+    set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+    set(CPACK_COMPONENT_HEXCHAT_DEPENDS main)
+    set(CPACK_DEBIAN_HEXCHAT_PACKAGE_NAME user-zorvek-hexchat)
+    set(CPACK_DEBIAN_HEXCHAT_PACKAGE_SECTION net)
+    # HexChat's plug-in API keeps its binary form across versions; the
+    # calls with server time came with 2.9.6.
+    set(CPACK_DEBIAN_HEXCHAT_PACKAGE_DEPENDS "hexchat (>= 2.9.6)")
+    set(CPACK_DEBIAN_HEXCHAT_DESCRIPTION
+        "Zorvek translation for the HexChat IRC client
+A HexChat plug-in that runs the user_zorvek module on the IRC messages you
+send and receive, translating them between English and Zorvek, with settings
+of their own for each query and channel, kept in HexChat's plug-in
+preferences, and a Zorvek menu.")
   endif()
 endif()
 

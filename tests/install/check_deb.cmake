@@ -1,8 +1,8 @@
 # Checks the Debian packages in PACKAGE_DIR: user-zorvek holds exactly the
 # product, under /usr, with dependencies from dpkg-shlibdeps and none on
 # libpurple, and runs the demo unpacked; user-zorvek-purple and
-# user-zorvek-weechat are there exactly when their bridges are built, and
-# depend on user-zorvek.
+# user-zorvek-weechat and user-zorvek-hexchat are there exactly when their
+# bridges are built, and depend on user-zorvek.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 zorvek_require_programs(dpkg-deb dpkg)
@@ -24,6 +24,10 @@ endif()
 set(weechat_deb user-zorvek-weechat_${release}_${architecture}.deb)
 if("weechat" IN_LIST CPACK_COMPONENTS_ALL)
   list(APPEND expected_debs ${weechat_deb})
+endif()
+set(hexchat_deb user-zorvek-hexchat_${release}_${architecture}.deb)
+if("hexchat" IN_LIST CPACK_COMPONENTS_ALL)
+  list(APPEND expected_debs ${hexchat_deb})
 endif()
 file(GLOB debs RELATIVE ${PACKAGE_DIR} ${PACKAGE_DIR}/*.deb)
 zorvek_expect_same_items("the package folder" "${debs}" "${expected_debs}")
@@ -113,4 +117,24 @@ if(weechat_deb IN_LIST expected_debs)
   endif()
   deb_files(${weechat_deb} files listing)
   zorvek_expect_same_items(${weechat_deb} "${files}" "/usr/${WEECHAT_PLUGIN_DIR}/zorvek_weechat.so")
+endif()
+
+# The HexChat plug-in goes where HexChat looks for system plug-ins, and finds
+# the module there by a relative path: unpacked together, it lies there.
+if(hexchat_deb IN_LIST expected_debs)
+  expect_field(${hexchat_deb} Package user-zorvek-hexchat)
+  expect_field(${hexchat_deb} Version ${release})
+  expect_field(${hexchat_deb} Section net)
+  deb_field(${hexchat_deb} Depends depends)
+  if(NOT depends MATCHES "(^|, )user-zorvek \\(= ${release}\\)" OR NOT depends MATCHES "(^|, )hexchat \\(>= [0-9.]+\\)"
+     OR NOT depends MATCHES "libstdc\\+\\+6")
+    message(FATAL_ERROR "${hexchat_deb}: Depends is '${depends}', expected user-zorvek (= ${release}), hexchat and the C++ runtime")
+  endif()
+  deb_files(${hexchat_deb} files listing)
+  zorvek_expect_same_items(${hexchat_deb} "${files}" "/usr/${HEXCHAT_PLUGIN_DIR}/zorvek.so")
+  zorvek_run(COMMAND ${DPKG_DEB_PROGRAM} --extract ${PACKAGE_DIR}/${hexchat_deb} ${WORK_DIR}/unpacked)
+  file(REAL_PATH ${WORK_DIR}/unpacked/usr/${HEXCHAT_PLUGIN_DIR}/${HEXCHAT_MODULE_FROM_PLUGIN} module)
+  if(NOT EXISTS ${module} OR NOT module STREQUAL "${WORK_DIR}/unpacked/usr/lib/user_zorvek/user_zorvek.so")
+    message(FATAL_ERROR "${hexchat_deb}: the plug-in looks for the module at ${module}, which the packages do not hold")
+  endif()
 endif()
