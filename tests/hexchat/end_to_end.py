@@ -391,6 +391,25 @@ def run(args, server, display, suite):
             stop(lone)
 
         suite.case("without the module nothing is sent and the tab says so; every place is named", module_missing)
+
+        def installed_layout():
+            # As the packages lay it out: the plug-in in HexChat's system
+            # plug-in folder, the module where the main package puts it.
+            prefix = os.path.join(args.home_root, "prefix")
+            plugins = os.path.join(prefix, args.plugin_dir)
+            module = os.path.join(prefix, args.module_dir, "user_zorvek.so")
+            os.makedirs(plugins)
+            os.makedirs(os.path.dirname(module))
+            shutil.copy(args.plugin, os.path.join(plugins, "zorvek.so"))
+            shutil.copy(args.module, module)
+            system = start(args, display, server.port, nick="erin", name="system", module=False,
+                           system_plugins=plugins)
+            system.wait_log("server", lambda line: "user_zorvek" in line, "the module's line at load")
+            expect_equal(system.log_lines("server")[system.logs_read["server"] - 1],
+                         f"user_zorvek is loaded from {module}.", "the module found from the system plug-in folder")
+            stop(system)
+
+        suite.case("installed as packaged, the plug-in finds the module by its relative path", installed_layout)
     finally:
         for tap in taps:
             tap.close()
@@ -406,6 +425,8 @@ def main():
     parser.add_argument("--plugin", required=True, help="the built zorvek.so for HexChat")
     parser.add_argument("--module", required=True, help="the built user_zorvek.so")
     parser.add_argument("--driver", required=True, help="the suite's driver plug-in")
+    parser.add_argument("--plugin-dir", required=True, help="where the plug-in installs, under the prefix")
+    parser.add_argument("--module-dir", required=True, help="where the module installs, under the prefix")
     parser.add_argument("--work", required=True)
     parser.add_argument("--trace-network", action="store_true",
                         help="trace every connect and send of HexChat; fail on any address off loopback")

@@ -106,7 +106,10 @@ class HexChat:
     """One HexChat process. Its config folder outlives it, so that a new
     start finds the settings of the one before."""
 
-    def __init__(self, args, display, port, nick="alice", name="you", module=True, trace=False):
+    def __init__(self, args, display, port, nick="alice", name="you", module=True, trace=False, system_plugins=None):
+        """`module`: the module in addons/user_zorvek/; `system_plugins`: a
+        folder HexChat loads its system plug-ins from, holding the bridge,
+        which is then not in addons/."""
         self.name = name
         self.nick = nick
         # Under args.home_root, which HexChat's user can reach wherever the work folder lies.
@@ -117,7 +120,8 @@ class HexChat:
         os.makedirs(self.home, exist_ok=True)
         # HexChat loads every library in addons/: the bridge, the driver, and
         # nothing else (the module lies in a folder of its own).
-        shutil.copy(args.plugin, os.path.join(addons, "zorvek.so"))
+        if system_plugins is None:
+            shutil.copy(args.plugin, os.path.join(addons, "zorvek.so"))
         shutil.copy(args.driver, os.path.join(addons, "zorvek_test_driver.so"))
         module_folder = os.path.join(addons, "user_zorvek")
         shutil.rmtree(module_folder, ignore_errors=True)
@@ -158,7 +162,7 @@ class HexChat:
             "XDG_RUNTIME_DIR": self.home,
             "DISPLAY": display.name,
             "LANG": "C.UTF-8",
-            "HEXCHAT_LIBDIR": empty,
+            "HEXCHAT_LIBDIR": system_plugins or empty,
             "NO_AT_BRIDGE": "1",  # no accessibility bus
             "ZORVEK_TEST_COMMANDS": self.commands,
             "ZORVEK_TEST_EVENTS": self.events_file,
