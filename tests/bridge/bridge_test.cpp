@@ -129,8 +129,8 @@ TEST_F(BridgeTest, AModulePutInPlaceIsUsedAtTheNextMessage) {
   EXPECT_EQ(bridge_->ModuleStatus(), "user_zorvek is loaded from " + place_.string() + ".");
 
   // Once it goes again, the conversation is told again.
+  bridge_->ModulePlacesChanged();  // unloads it, so that the file can go
   std::filesystem::remove(place_);
-  bridge_->ModulePlacesChanged();
   EXPECT_FALSE(bridge_->OnOutgoing("bob", "Hello", {}).send);
   EXPECT_TRUE(bridge_->OnIncoming("bob", "Itssg", {}).notice.has_value());
 }
