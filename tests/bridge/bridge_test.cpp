@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "map_storage.h"
 #include "module_loader.h"
 
 namespace {
@@ -21,23 +22,15 @@ using zorvek_bridge::Settings;
 using zorvek_bridge::Standing;
 using zorvek_bridge::State;
 
-class MapStorage final : public zorvek_bridge::SettingsStorage {
- public:
-  std::string Read(std::string_view key) override {
-    const auto found = values.find(std::string(key));
-    return found == values.end() ? std::string() : found->second;
-  }
-  void Write(std::string_view key, std::string_view value) override { values[std::string(key)] = value; }
-  std::map<std::string, std::string> values;
-};
-
 const zorvek_bridge::ClientWords kWords{"set the path", "choose Send as typed", "choose Show as received"};
 
 // A bridge whose only place for the module is `place`, which the test fills or empties.
 class BridgeTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::path(testing::TempDir()) / "bridge_test";
+    // A folder of each test's own: CTest runs them side by side.
+    folder_ = std::filesystem::path(testing::TempDir()) /
+              (std::string("bridge_test_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     place_ = folder_ / zorvek_host::ModuleFileName();
@@ -138,8 +131,8 @@ TEST_F(BridgeTest, AModulePutInPlaceIsUsedAtTheNextMessage) {
   EXPECT_EQ(bridge_->ModuleStatus(), "user_zorvek is loaded from " + place_.string() + ".");
 
   // Once it goes again, the conversation is told again.
+  bridge_->ModulePlacesChanged();  // unloads it, so that the file can go
   std::filesystem::remove(place_);
-  bridge_->ModulePlacesChanged();
   EXPECT_FALSE(bridge_->OnOutgoing("bob", "Hello", {}).send);
   EXPECT_TRUE(bridge_->OnIncoming("bob", "Itssg", {}).notice.has_value());
 }
