@@ -8,6 +8,7 @@
 #include "hexchat_api.h"
 #include "irc_names.h"
 #include "irc_text.h"
+#include "message_spans.h"
 
 namespace zorvek_hexchat {
 
@@ -105,14 +106,17 @@ int Received(char* word[], char* word_eol[], hexchat_event_attrs* attrs, void* d
   const bool is_action = range->begin > 0;
   if (IsIgnored(address, is_private, is_action)) return HEXCHAT_EAT_NONE;
 
-  const std::string_view words = text.substr(range->begin, range->end - range->begin);
-  const zorvek_bridge::IncomingAnswer answer =
-      context.bridge.OnIncoming(key, words, zorvek_bridge::IrcTextSpans(words));
-  if (!answer.shown && !answer.notice) return HEXCHAT_EAT_NONE;
+  // Its tab first: a channel's members are read there.
   hexchat_context* tab = TabOf(conversation, is_private);
   if (tab == nullptr) return HEXCHAT_EAT_NONE;
   hexchat_context* before = ph->hexchat_get_context(ph);
   ph->hexchat_set_context(ph, tab);
+  const std::string_view words = text.substr(range->begin, range->end - range->begin);
+  const zorvek_bridge::IncomingAnswer answer = context.bridge.OnIncoming(key, words, MessageSpans(words, !is_private));
+  if (!answer.shown && !answer.notice) {
+    ph->hexchat_set_context(ph, before);
+    return HEXCHAT_EAT_NONE;
+  }
   const std::string shown = answer.shown ? *answer.shown : std::string(words);
   const bool names_you = !is_private && (NamesYou(shown, own_nick) || NamesYou(words, own_nick));
   const std::string prefix = is_private ? "" : PrefixOf(nick);

@@ -7,6 +7,7 @@
 #include "hexchat_api.h"
 #include "irc_lines.h"
 #include "irc_text.h"
+#include "message_spans.h"
 
 namespace zorvek_hexchat {
 
@@ -41,7 +42,7 @@ bool Send(PluginContext& context, std::string_view typed, bool action) {
     Print("Not sent: this tab's name cannot be sent to safely. As typed: " + std::string(typed));
     return true;
   }
-  const zorvek_bridge::Spans spans = zorvek_bridge::IrcTextSpans(typed);
+  const zorvek_bridge::Spans spans = MessageSpans(typed, type == TabType::kChannel);
   const zorvek_bridge::OutgoingAnswer answer = context.bridge.OnOutgoing(key, typed, spans);
   if (!answer.send) {
     Print(answer.notice);

@@ -226,6 +226,10 @@ def run(args, server, display, suite):
             you.type("#room", "SAY Hello room")
             sender, target, wire = carol.next_message("your line in #room", sender="alice")
             expect_equal((sender, target, wire), ("alice", "#room", zorvek("Hello room")), "your line in #room")
+            # The member addressed and a channel named keep their names.
+            you.type("#room", "SAY carol: meet in #Lobby now")
+            expect_equal(carol.next_message("your line to carol", sender="alice")[2],
+                         "carol: " + zorvek("meet in") + " #Lobby " + zorvek("now"), "your line to carol")
             expect_equal(you.printed("#room", "zorvek_in 1"), [f"Translation input set to: {TO_ENGLISH}"],
                          "/zorvek_in 1 in #room")
             # Highlights are whole words: "Welcome" does not name "me", nor "malice" alice.
@@ -234,7 +238,8 @@ def run(args, server, display, suite):
             event = you.wait_event(event_in("#room", "Channel Message", "Channel Msg Hilight"), "carol's line")
             expect_equal(event[:4], ["Channel Message", "#room", "carol", "[Translated: Welcome, malice]"],
                          "carol's line, naming no one")
-            carol.send(f"PRIVMSG #room :{zorvek('alice, look at me')}")
+            # A leading nick of a member is kept as typed by the sender's bridge, and by this one.
+            carol.send(f"PRIVMSG #room :alice, {zorvek('look at me')}")
             event = you.wait_event(event_in("#room", "Channel Message", "Channel Msg Hilight"), "carol's call")
             expect_equal(event[:4], ["Channel Msg Hilight", "#room", "carol", "[Translated: alice, look at me]"],
                          "carol's line naming you")
