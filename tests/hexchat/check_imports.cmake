@@ -1,0 +1,18 @@
+# Checks that DLL imports only from Windows' own DLLs (KERNEL32, msvcrt), so
+# that it loads into HexChat with no runtime DLL beside it.
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot read the imports of ${DLL}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" rows "${dump}")
+set(imported "")
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE "^DLL Name: " "" name "${row}")
+  string(TOLOWER "${name}" name)
+  list(APPEND imported ${name})
+endforeach()
+list(SORT imported)
+if(NOT imported STREQUAL "kernel32.dll;msvcrt.dll")
+  message(FATAL_ERROR "${DLL} imports ${imported}; expected only kernel32.dll and msvcrt.dll")
+endif()
+message(STATUS "imports: ${imported}")
