@@ -1,5 +1,5 @@
 # What cpack makes: on Windows a zip of the install (user_zorvek-<version>-win64
-# or -win32), elsewhere a Debian package per install component: user-zorvek
+# or -win32) and one of the HexChat plug-in when it is built, elsewhere a Debian package per install component: user-zorvek
 # from "main", user-zorvek-purple from the libpurple bridge's "purple" and
 # user-zorvek-weechat from the WeeChat bridge's "weechat" and
 # user-zorvek-hexchat from the HexChat bridge's "hexchat" when they are built.
@@ -18,9 +18,18 @@ set(CPACK_COMPONENTS_ALL ${zorvek_components})
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+    set(zorvek_windows win64)
   else()
-    set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win32)
+    set(zorvek_windows win32)
+  endif()
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${zorvek_windows})
+  if(hexchat IN_LIST zorvek_components)
+    # A zip per component: the product as before, and the HexChat plug-in
+    # with its module (user_zorvek-hexchat-<version>-win64 or -win32).
+    set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+    set(CPACK_ARCHIVE_MAIN_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+    set(CPACK_ARCHIVE_HEXCHAT_FILE_NAME ${CPACK_PACKAGE_NAME}-hexchat-${PROJECT_VERSION}-${zorvek_windows})
   endif()
 else()
   set(CPACK_GENERATOR DEB)
