@@ -14,21 +14,24 @@ std::string KeyFor(std::string_view name) { return zorvek_bridge::IrcConversatio
 
 std::string CurrentKey() { return KeyFor(Info("channel")); }
 
-TabType CurrentTabType() {
+TabState CurrentTab() {
+  // The "flags" of an entry of the "channels" list: its server is connected.
+  constexpr int kConnected = 1;
   hexchat_context* current = ph->hexchat_get_context(ph);
   hexchat_list* list = ph->hexchat_list_get(ph, "channels");
-  if (list == nullptr) return TabType::kOther;
-  TabType type = TabType::kOther;
+  TabState tab;
+  if (list == nullptr) return tab;
   while (ph->hexchat_list_next(ph, list)) {
     // The list hands out each tab's context pointer as its "context" field.
     if (reinterpret_cast<const void*>(ph->hexchat_list_str(ph, list, "context")) == current) {
       const int value = ph->hexchat_list_int(ph, list, "type");
-      if (value >= 1 && value <= 3) type = static_cast<TabType>(value);
+      if (value >= 1 && value <= 3) tab.type = static_cast<TabType>(value);
+      tab.connected = (ph->hexchat_list_int(ph, list, "flags") & kConnected) != 0;
       break;
     }
   }
   ph->hexchat_list_free(ph, list);
-  return type;
+  return tab;
 }
 
 bool IsSafeName(std::string_view name) {

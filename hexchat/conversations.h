@@ -21,8 +21,13 @@ std::string KeyFor(std::string_view name);
 // The key of the current context's tab.
 std::string CurrentKey();
 
-// The kind of the current context's tab.
-TabType CurrentTabType();
+struct TabState {
+  TabType type = TabType::kOther;
+  bool connected = false;  // its server is connected
+};
+
+// The kind of the current context's tab, and whether its server is connected.
+TabState CurrentTab();
 
 // Whether `name` (from the server, or HexChat's) is one word that can go
 // into a command or an IRC line as a target: not empty, no white space or

@@ -59,6 +59,11 @@ void AddMenus(PluginContext& context) {
 }
 
 void RefreshMenus(PluginContext& context) {
+  // The menu bar is the front tab's, whichever tab a command ran in: a radio
+  // item brought in step runs its command there.
+  hexchat_context* current = ph->hexchat_get_context(ph);
+  hexchat_context* front = ph->hexchat_find_context(ph, nullptr, nullptr);
+  if (front != nullptr) ph->hexchat_set_context(ph, front);
   const std::string key = CurrentKey();
   const zorvek_bridge::ConversationState state = context.bridge.StateOf(key);
   const std::string label = zorvek_bridge::IndicatorText(state);
@@ -73,6 +78,7 @@ void RefreshMenus(PluginContext& context) {
     const zorvek_bridge::State now = choice.direction[0] == 'o' ? state.settings.outgoing : state.settings.incoming;
     AddRadio(choice, kChoices[i - i % 3], now == choice.state);
   }
+  ph->hexchat_set_context(ph, current);
 }
 
 void RemoveMenus() {

@@ -31,8 +31,10 @@ std::size_t RoomForText(std::string_view nick, std::string_view target, bool act
 // Sends what is typed in the current tab, translated by its setting; false
 // when it is not the plug-in's to send (HexChat sends it as it is).
 bool Send(PluginContext& context, std::string_view typed, bool action) {
-  const TabType type = CurrentTabType();
-  if (type != TabType::kChannel && type != TabType::kQuery) return false;
+  const TabState tab = CurrentTab();
+  const TabType type = tab.type;
+  // Not connected, HexChat sends nothing, and says so.
+  if ((type != TabType::kChannel && type != TabType::kQuery) || !tab.connected) return false;
   const std::string target = Info("channel");
   // What is said to a service is never translated.
   if (typed.empty() || zorvek_bridge::IsServiceName(target)) return false;

@@ -180,7 +180,8 @@ const char* ListString(hexchat_plugin*, hexchat_list* handle, const char* field)
 
 int ListInt(hexchat_plugin*, hexchat_list* handle, const char* field) {
   auto* list = reinterpret_cast<FakeList*>(handle);
-  return std::string(field) == "type" ? fake.contexts[list->next - 1]->type : 0;
+  if (std::string(field) == "type") return fake.contexts[list->next - 1]->type;
+  return std::string(field) == "flags" ? 1 : 0;  // connected
 }
 
 void Emit(const hexchat_event_attrs* attrs, const char* event, va_list arguments) {
