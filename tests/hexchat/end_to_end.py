@@ -306,14 +306,27 @@ def run(args, server, display, suite):
         suite.case("a long message goes in lines cut at spaces, every letter translated", long_message_cut_at_spaces)
 
         def tab_and_nick_menus_act_on_the_one_named():
-            # What HexChat runs for the tab menu of #room and for the nick
-            # carol, with %s filled in, while bob's tab is in front.
+            environment = {"DISPLAY": display.name, "PATH": os.environ.get("PATH", "")}
             you.type("", "QUERY bob")
-            you.printed("bob", "zorvek choose in 0 #room")
+            you.type("bob", "GUI FOCUS")
+            time.sleep(0.3)
+            # The tab tree lists the server, then #room first: a right click
+            # on #room while bob's tab is in front. The context menu's last
+            # item is Zorvek; in it "Send as typed (0)" comes first, then
+            # "Send to English (1)", "Send to Zorvek (2)", "Show as received (0)".
+            subprocess.run(["xdotool", "mousemove", "70", "66", "click", "3"], env=environment, check=True,
+                           timeout=15)
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "key", "--delay", "150", "Up", "Right", "Down", "Down", "Down"],
+                           env=environment, check=True, timeout=15)
+            time.sleep(0.3)
+            display.screenshot(os.path.join(args.work, "tab_menu.png"))
+            subprocess.run(["xdotool", "key", "Return"], env=environment, check=True, timeout=15)
             expect_equal(you.printed("#room", "zorvek_in"), ["Input translation is: None", QUERY_TAIL],
                          "#room after its tab menu")
             expect_equal(you.printed("bob", "zorvek_in"), [f"Input translation is: {TO_ENGLISH}", QUERY_TAIL],
                          "bob's tab, in front meanwhile")
+            # What HexChat runs for the nick menu of carol, with %s filled in.
             you.printed("bob", "zorvek choose out 2 carol")
             you.type("", "QUERY carol")
             expect_equal(you.printed("carol", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
@@ -322,7 +335,8 @@ def run(args, server, display, suite):
             replies = you.printed("bob", "zorvek choose out 0 #room extra")
             expect_in("usage", replies[0], "a name of two words")
 
-        suite.case("the tab and nick menus' command acts on the tab or nick named", tab_and_nick_menus_act_on_the_one_named)
+        suite.case("the tab's context menu acts on the tab clicked, the nick menu's command on the nick",
+                   tab_and_nick_menus_act_on_the_one_named)
 
         def menu_bar_choice():
             you.type("", "QUERY bob")
