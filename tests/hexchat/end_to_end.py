@@ -361,7 +361,7 @@ def run(args, server, display, suite):
         def settings_survive_a_restart():
             nonlocal you
             stop(you)
-            you = start(args, display, server.port)
+            you = start(args, display, server.port, trace=args.trace_network)
             you.wait_event(lambda e: e[0] == "Motd" and "End of MOTD" in e[2], "you connected again", 30)
             # Before any tab with him: the query's tab opens, and his line is translated.
             said = "Are you back?"
@@ -376,7 +376,7 @@ def run(args, server, display, suite):
         suite.case("settings survive a restart; a query's first line opens its tab", settings_survive_a_restart)
 
         def module_missing():
-            lone = start(args, display, server.port, nick="dave", name="lone", module=False)
+            lone = start(args, display, server.port, nick="dave", name="lone", module=False, trace=args.trace_network)
             lone.wait_event(lambda e: e[0] == "Motd" and "End of MOTD" in e[2], "dave connected", 30)
             problem = lone.wait_log("server", lambda line: "user_zorvek" in line, "the problem at load")
             for place in (os.path.join(lone.folder, "addons", "user_zorvek", "user_zorvek.so"),
@@ -422,7 +422,7 @@ def run(args, server, display, suite):
             shutil.copy(args.plugin, os.path.join(plugins, "zorvek.so"))
             shutil.copy(args.module, module)
             system = start(args, display, server.port, nick="erin", name="system", module=False,
-                           system_plugins=plugins)
+                           system_plugins=plugins, trace=args.trace_network)
             system.wait_log("server", lambda line: "user_zorvek" in line, "the module's line at load")
             expect_equal(system.log_lines("server")[system.logs_read["server"] - 1],
                          f"user_zorvek is loaded from {module}.", "the module found from the system plug-in folder")
@@ -491,14 +491,15 @@ def main():
         shutil.copytree(args.home_root, os.path.join(args.work, "hexchat"), symlinks=True)
         shutil.rmtree(args.home_root, ignore_errors=True)
     if args.trace_network:
-        trace = os.path.join(args.work, "you.strace")
-        leaving = off_loopback(trace) if os.path.exists(trace) else ["no trace"]
-        connects = [line for line in open(trace) if "connect(" in line] if os.path.exists(trace) else []
-        if leaving or not connects:
-            print("FAIL nothing goes off loopback: " + "\n  ".join(leaving))
+        traces = [os.path.join(args.work, f) for f in sorted(os.listdir(args.work)) if f.endswith(".strace")]
+        leaving = [line for trace in traces for line in off_loopback(trace)]
+        # Each HexChat started connects to the server at least.
+        unconnected = [trace for trace in traces if not [line for line in open(trace) if "connect(" in line]]
+        if leaving or unconnected or len(traces) < 4:
+            print("FAIL nothing goes off loopback: " + ("\n  ".join(leaving) or f"traces: {traces}"))
             suite.failures.append("loopback")
         else:
-            print("PASS every connect and send of HexChat went to 127.0.0.1 or a local socket")
+            print(f"PASS every connect and send of the {len(traces)} HexChat processes went to 127.0.0.1 or a local socket")
     print(f"{len(suite.failures)} failed, in {time.monotonic() - started:.1f} s")
     return 1 if suite.failures else 0
 

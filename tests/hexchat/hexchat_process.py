@@ -152,7 +152,7 @@ class HexChat:
             command = ["setpriv", f"--reuid={ids[0]}", f"--regid={ids[1]}", "--clear-groups", "--"] + command
         if trace:
             command = ["strace", "-f", "-qq", "-e", "trace=connect,sendto,sendmsg",
-                       "-o", os.path.join(args.work, f"{name}.strace")] + command
+                       "-o", os.path.join(args.work, f"{name}-{time.monotonic_ns()}.strace")] + command
         environment = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.home,
