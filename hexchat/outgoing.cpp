@@ -28,54 +28,77 @@ std::size_t RoomForText(std::string_view nick, std::string_view target, bool act
   return overhead + 64 < kIrcLine ? kIrcLine - overhead : 64;
 }
 
-// Sends what is typed in the current tab, translated by its setting; false
-// when it is not the plug-in's to send (HexChat sends it as it is).
-bool Send(PluginContext& context, std::string_view typed, bool action) {
-  const TabState tab = CurrentTab();
-  const TabType type = tab.type;
-  // Not connected, HexChat sends nothing, and says so.
-  if ((type != TabType::kChannel && type != TabType::kQuery) || !tab.connected) return false;
-  const std::string target = Info("channel");
+enum class Kind {
+  kMessage,    // typed in the target's tab: shown as "Your Message"
+  kAction,     // /me in the target's tab: "Your Action"
+  kMessageTo,  // /msg from any tab: "Message Send" there
+};
+
+// Sends `typed` to `target`, translated by the setting of the conversation
+// with it; false when it is not the plug-in's to send (HexChat sends it as
+// it is: the setting is None, or `target` a service).
+bool SendTo(PluginContext& context, const std::string& target, std::string_view typed, Kind kind, bool in_channel) {
   // What is said to a service is never translated.
   if (typed.empty() || zorvek_bridge::IsServiceName(target)) return false;
-  const std::string key = CurrentKey();
+  const std::string key = KeyFor(target);
   if (context.bridge.SettingsOf(key).outgoing == zorvek_bridge::State::None) return false;
   if (!IsSafeName(target)) {
-    Print("Not sent: this tab's name cannot be sent to safely. As typed: " + std::string(typed));
+    Print("Not sent: this conversation's name cannot go into an IRC line safely. As typed: " + std::string(typed));
     return true;
   }
-  const zorvek_bridge::Spans spans = MessageSpans(typed, type == TabType::kChannel);
+  const zorvek_bridge::Spans spans = MessageSpans(typed, in_channel);
   const zorvek_bridge::OutgoingAnswer answer = context.bridge.OnOutgoing(key, typed, spans);
   if (!answer.send) {
     Print(answer.notice);
     return true;
   }
   const std::string nick = Info("nick");
-  const std::string prefix = type == TabType::kChannel ? PrefixOf(nick) : "";
+  const std::string prefix = in_channel ? PrefixOf(nick) : "";
+  const bool action = kind == Kind::kAction;
   // The translation keeps every byte's place, so the lines cut from what was
   // typed cut the translation at the same places.
   for (const zorvek_bridge::TextRange& line :
        zorvek_bridge::IrcLines(typed, spans, RoomForText(nick, target, action))) {
     const std::string sent = answer.text.substr(line.begin, line.end - line.begin);
     const std::string shown(typed.substr(line.begin, line.end - line.begin));
-    // QUOTE, not SAY, which would come back to this hook.
+    // QUOTE, not SAY or MSG, which would come back to these hooks.
     if (action) {
       Command("QUOTE PRIVMSG " + target + " :" + std::string(kActionOpen) + sent + "\x01");
       ph->hexchat_emit_print(ph, "Your Action", nick.c_str(), shown.c_str(), prefix.c_str(), nullptr);
     } else {
       Command("QUOTE PRIVMSG " + target + " :" + sent);
-      ph->hexchat_emit_print(ph, "Your Message", nick.c_str(), shown.c_str(), prefix.c_str(), nullptr);
+      if (kind == Kind::kMessage) {
+        ph->hexchat_emit_print(ph, "Your Message", nick.c_str(), shown.c_str(), prefix.c_str(), nullptr);
+      } else {
+        ph->hexchat_emit_print(ph, "Message Send", target.c_str(), shown.c_str(), nullptr);
+      }
     }
   }
   return true;
 }
 
+// Sends what is typed in the current tab to its channel or query.
+bool SendHere(PluginContext& context, std::string_view typed, Kind kind) {
+  const TabState tab = CurrentTab();
+  // Not connected, HexChat sends nothing, and says so.
+  if ((tab.type != TabType::kChannel && tab.type != TabType::kQuery) || !tab.connected) return false;
+  return SendTo(context, Info("channel"), typed, kind, tab.type == TabType::kChannel);
+}
+
 int Typed(char*[], char* word_eol[], void* data) {
-  return Send(*static_cast<PluginContext*>(data), word_eol[1], false) ? HEXCHAT_EAT_ALL : HEXCHAT_EAT_NONE;
+  return SendHere(*static_cast<PluginContext*>(data), word_eol[1], Kind::kMessage) ? HEXCHAT_EAT_ALL : HEXCHAT_EAT_NONE;
 }
 
 int Me(char*[], char* word_eol[], void* data) {
-  return Send(*static_cast<PluginContext*>(data), word_eol[2], true) ? HEXCHAT_EAT_ALL : HEXCHAT_EAT_NONE;
+  return SendHere(*static_cast<PluginContext*>(data), word_eol[2], Kind::kAction) ? HEXCHAT_EAT_ALL : HEXCHAT_EAT_NONE;
+}
+
+// MSG NICK TEXT (or a channel): from any tab, by the setting of the conversation with NICK.
+int Msg(char* word[], char* word_eol[], void* data) {
+  if (!CurrentTab().connected) return HEXCHAT_EAT_NONE;
+  // The members of the tab typed in are not the target's: no addressee is kept.
+  return SendTo(*static_cast<PluginContext*>(data), word[2], word_eol[3], Kind::kMessageTo, false) ? HEXCHAT_EAT_ALL
+                                                                                                   : HEXCHAT_EAT_NONE;
 }
 
 }  // namespace
@@ -84,6 +107,7 @@ void HookOutgoing(PluginContext& context) {
   // "": what is typed without a command, and SAY.
   ph->hexchat_hook_command(ph, "", HEXCHAT_PRI_NORM, Typed, nullptr, &context);
   ph->hexchat_hook_command(ph, "ME", HEXCHAT_PRI_NORM, Me, nullptr, &context);
+  ph->hexchat_hook_command(ph, "MSG", HEXCHAT_PRI_NORM, Msg, nullptr, &context);
 }
 
 }  // namespace zorvek_hexchat

@@ -305,6 +305,32 @@ def run(args, server, display, suite):
 
         suite.case("a long message goes in lines cut at spaces, every letter translated", long_message_cut_at_spaces)
 
+        def msg_from_another_tab():
+            you.type("#room", "MSG bob Hello from afar")
+            expect_equal(bob.next_message("your /msg", target="bob")[2], zorvek("Hello from afar"),
+                         "/msg bob from #room, by the query's setting")
+            event = you.wait_event(event_in("#room", "Message Send"), "your /msg shown")
+            expect_equal(event[2:4], ["bob", "Hello from afar"], "what #room shows of it")
+            you.type("#room", "MSG carol Hello carol")
+            expect_equal(carol.next_message("your /msg to carol", sender="alice", target="carol")[2], "Hello carol",
+                         "/msg carol, whose query is at None")
+
+        suite.case("/msg from another tab goes by the setting of the conversation it is for", msg_from_another_tab)
+
+        def choose_through_menu(choose, expected, what):
+            """Runs `choose` (keys and clicks, then the setting it shows) until
+            the setting is `expected`, at most three times: on a busy machine
+            a key may reach the window before the menu is drawn."""
+            environment = {"DISPLAY": display.name, "PATH": os.environ.get("PATH", "")}
+            for attempt in range(3):
+                shown = choose()
+                if shown == expected:
+                    return
+                print(f"  {what}: attempt {attempt + 1} showed {shown}")
+                subprocess.run(["xdotool", "key", "Escape", "Escape", "Escape"], env=environment, timeout=15)
+                time.sleep(0.5)
+            expect_equal(shown, expected, what)
+
         def tab_and_nick_menus_act_on_the_one_named():
             environment = {"DISPLAY": display.name, "PATH": os.environ.get("PATH", "")}
             you.type("", "QUERY bob")
@@ -314,16 +340,19 @@ def run(args, server, display, suite):
             # on #room while bob's tab is in front. The context menu's last
             # item is Zorvek; in it "Send as typed (0)" comes first, then
             # "Send to English (1)", "Send to Zorvek (2)", "Show as received (0)".
-            subprocess.run(["xdotool", "mousemove", "70", "66", "click", "3"], env=environment, check=True,
-                           timeout=15)
-            time.sleep(0.3)
-            subprocess.run(["xdotool", "key", "--delay", "150", "Up", "Right", "Down", "Down", "Down"],
-                           env=environment, check=True, timeout=15)
-            time.sleep(0.3)
-            display.screenshot(os.path.join(args.work, "tab_menu.png"))
-            subprocess.run(["xdotool", "key", "Return"], env=environment, check=True, timeout=15)
-            expect_equal(you.printed("#room", "zorvek_in"), ["Input translation is: None", QUERY_TAIL],
-                         "#room after its tab menu")
+            def through_the_tab_menu():
+                subprocess.run(["xdotool", "mousemove", "70", "66", "click", "3"], env=environment, check=True,
+                               timeout=15)
+                time.sleep(0.3)
+                subprocess.run(["xdotool", "key", "--delay", "150", "Up", "Right", "Down", "Down", "Down"],
+                               env=environment, check=True, timeout=15)
+                time.sleep(0.3)
+                display.screenshot(os.path.join(args.work, "tab_menu.png"))
+                subprocess.run(["xdotool", "key", "Return"], env=environment, check=True, timeout=15)
+                return you.printed("#room", "zorvek_in")
+
+            choose_through_menu(through_the_tab_menu, ["Input translation is: None", QUERY_TAIL],
+                                "#room after its tab menu")
             expect_equal(you.printed("bob", "zorvek_in"), [f"Input translation is: {TO_ENGLISH}", QUERY_TAIL],
                          "bob's tab, in front meanwhile")
             # What HexChat runs for the nick menu of carol, with %s filled in.
@@ -345,16 +374,20 @@ def run(args, server, display, suite):
             # F10 opens the menu bar's first menu; Left wraps to the last,
             # Help, and once more to Zorvek. Its first item, the state line,
             # cannot be chosen: Down goes to "Send as typed (0)", then
-            # "Send to English (1)", then "Send to Zorvek (2)".
-            subprocess.run(["xdotool", "key", "--delay", "150", "F10", "Left", "Left", "Down", "Down", "Down"],
-                           env=environment, check=True, timeout=15)
-            time.sleep(0.3)
-            display.screenshot(os.path.join(args.work, "menu.png"))
-            subprocess.run(["xdotool", "key", "Return"], env=environment, check=True, timeout=15)
-            expect_equal(you.printed("bob", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
-                         "bob's out setting after the menu's choice")
+            # "Send to English (1)".
+            def through_the_menu_bar():
+                subprocess.run(["xdotool", "key", "--delay", "150", "F10", "Left", "Left", "Down", "Down"],
+                               env=environment, check=True, timeout=15)
+                time.sleep(0.3)
+                display.screenshot(os.path.join(args.work, "menu.png"))
+                subprocess.run(["xdotool", "key", "Return"], env=environment, check=True, timeout=15)
+                return you.printed("bob", "zorvek_out")
+
+            choose_through_menu(through_the_menu_bar, [f"Output translation is: {TO_ENGLISH}", QUERY_TAIL],
+                                "bob's out setting after the menu's choice")
             expect_equal(you.printed("#room", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
                          "#room's, unchanged")
+            you.printed("bob", "zorvek choose out 2")
 
         suite.case("a choice through the real menu bar sets the focused tab", menu_bar_choice)
 
