@@ -2,7 +2,6 @@
 // its module and settings, and the menus' last state.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,11 +11,9 @@
 namespace zorvek_hexchat {
 
 struct PluginContext {
-  PluginContext(std::filesystem::path plugin, std::shared_ptr<zorvek_bridge::ModuleOnDemand> module,
-                zorvek_bridge::ClientWords words)
-      : plugin_file(std::move(plugin)), bridge(storage, std::move(module), std::move(words)) {}
+  PluginContext(std::shared_ptr<zorvek_bridge::ModuleOnDemand> module, zorvek_bridge::ClientWords words)
+      : bridge(storage, std::move(module), std::move(words)) {}
 
-  std::filesystem::path plugin_file;
   PluginprefStorage storage;
   zorvek_bridge::Bridge bridge;
   std::string indicator_shown;  // the label the menu shows the state in

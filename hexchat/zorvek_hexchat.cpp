@@ -51,7 +51,7 @@ ZORVEK_HEXCHAT_EXPORT int hexchat_plugin_init(hexchat_plugin* handle, char** nam
   const std::filesystem::path plugin_file = zorvek_hexchat::PluginFile();
   auto module = std::make_shared<zorvek_bridge::ModuleOnDemand>(
       [plugin_file] { return zorvek_hexchat::ModulePlaces(plugin_file); });
-  loaded_context = new zorvek_hexchat::PluginContext(plugin_file, std::move(module), Words());
+  loaded_context = new zorvek_hexchat::PluginContext(std::move(module), Words());
   zorvek_hexchat::HookCommands(*loaded_context);
   zorvek_hexchat::HookOutgoing(*loaded_context);
   zorvek_hexchat::HookIncoming(*loaded_context);
@@ -67,6 +67,7 @@ ZORVEK_HEXCHAT_EXPORT int hexchat_plugin_deinit() {
   zorvek_hexchat::RemoveMenus();
   delete loaded_context;  // the module: OnDisconnect, Shutdown, unloaded
   loaded_context = nullptr;
+  zorvek_hexchat::ph = nullptr;
   return 1;
 }
 
