@@ -40,4 +40,22 @@ TEST(ModulePlaces, UserPathAloneElseOwnFoldersThenBesideThenInstalled) {
   }
 }
 
+TEST(ModulePlaces, SystemFoldersComeLastAndNeverBeforeAUserPath) {
+  const std::filesystem::path plugin = "/home/u/.local/share/c/plugins/zorvek.so";
+  const Paths system = {"/usr/lib/user_zorvek"};
+  EXPECT_EQ(zorvek_bridge::ModulePlaces("", plugin, "../../lib/user_zorvek/user_zorvek.so",
+                                        {"/home/u/.local/share/c/zorvek"}, system),
+            (Paths{"/home/u/.local/share/c/zorvek/user_zorvek.so",
+                   "/home/u/.local/share/c/plugins/user_zorvek/user_zorvek.so",
+                   "/home/u/.local/share/c/plugins/user_zorvek.so",
+                   "/home/u/.local/share/lib/user_zorvek/user_zorvek.so", "/usr/lib/user_zorvek/user_zorvek.so"}));
+  EXPECT_EQ(zorvek_bridge::ModulePlaces("/opt/m/user_zorvek.so", plugin, "", {}, system),
+            Paths{"/opt/m/user_zorvek.so"});
+  // The installed place, reached from a plug-in installed beside it, is tried once.
+  EXPECT_EQ(
+      zorvek_bridge::ModulePlaces("", "/usr/lib/c/plugins/zorvek.so", "../../user_zorvek/user_zorvek.so", {}, system),
+      (Paths{"/usr/lib/c/plugins/user_zorvek/user_zorvek.so", "/usr/lib/c/plugins/user_zorvek.so",
+             "/usr/lib/user_zorvek/user_zorvek.so"}));
+}
+
 }  // namespace
