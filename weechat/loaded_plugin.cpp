@@ -1,0 +1,28 @@
+#include "loaded_plugin.h"
+
+#include "bar_item.h"
+#include "module_places.h"
+#include "weechat_api.h"
+
+namespace zorvek_weechat {
+
+zorvek_bridge::ClientWords WeeChatWords() {
+  // While the module cannot run, neither can /zorvek_out or /zorvek_in (the
+  // module reads their argument): the buffer's option is the way out.
+  return {"set zorvek.file.module_path to the file user_zorvek.so (/fset zorvek)",
+          "set out:0 in this buffer's option zorvek.buffer.irc.SERVER.NAME (/fset zorvek)",
+          "set in:0 in this buffer's option zorvek.buffer.irc.SERVER.NAME (/fset zorvek)"};
+}
+
+LoadedPlugin::LoadedPlugin(const std::filesystem::path& plugin_file)
+    : module(std::make_shared<zorvek_bridge::ModuleOnDemand>(
+          [this, plugin_file] { return ModulePlaces(config.ModulePath(), plugin_file); })),
+      bridge(config, module, WeeChatWords()) {}
+
+void LoadedPlugin::NoteModuleState() {
+  if (module->Problem() == shown_problem) return;
+  shown_problem = module->Problem();
+  weechat_bar_item_update(kBarItemName);
+}
+
+}  // namespace zorvek_weechat
