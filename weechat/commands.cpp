@@ -28,7 +28,13 @@ int RunCommand(LoadedPlugin& plugin, const char* word, t_gui_buffer* buffer, int
   }
   const zorvek_bridge::CommandAnswer answer =
       plugin.bridge.OnCommand(BufferKey(buffer), word, argc > 1 ? argv_eol[1] : nullptr);
-  for (const std::string& line : answer.lines) answer.failed ? PrintError(buffer, line) : PrintLine(buffer, line);
+  for (const std::string& line : answer.lines) {
+    if (answer.failed) {
+      PrintError(buffer, line);
+    } else {
+      PrintLine(buffer, line);
+    }
+  }
   if (answer.changed) weechat_bar_item_update(kBarItemName);
   plugin.NoteModuleState();
   return WEECHAT_RC_OK;

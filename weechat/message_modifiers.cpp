@@ -77,9 +77,12 @@ char* Outgoing(const void* pointer, void*, const char*, const char* server, cons
   if (zorvek_bridge::IsServiceName(conversation)) return nullptr;
   const std::optional<TextRange> words = WordsOf(line, *message);
   if (!words) return nullptr;
+  const std::string key = zorvek_bridge::IrcConversationKey(server, conversation);
+  // With None nothing is looked up: the line goes as it is.
+  if (plugin.bridge.SettingsOf(key).outgoing == zorvek_bridge::State::None) return nullptr;
   const std::string_view typed = std::string_view(line).substr(words->begin, words->end - words->begin);
-  const zorvek_bridge::OutgoingAnswer answer = plugin.bridge.OnOutgoing(
-      zorvek_bridge::IrcConversationKey(server, conversation), typed, KeptSpans(server, conversation, typed));
+  const zorvek_bridge::OutgoingAnswer answer =
+      plugin.bridge.OnOutgoing(key, typed, KeptSpans(server, conversation, typed));
   plugin.NoteModuleState();
   if (!answer.send) {
     // Your buffer shows the line as typed once it is sent: the notice
@@ -108,11 +111,12 @@ char* Incoming(const void* pointer, void*, const char*, const char* server, cons
   // A channel's messages belong to the channel, the others to the sender's query.
   std::string conversation = ConversationOf(server, message->target);
   if (!IsChannel(server, conversation)) conversation = message->nick;
+  const std::string key = zorvek_bridge::IrcConversationKey(server, conversation);
+  if (plugin.bridge.SettingsOf(key).incoming == zorvek_bridge::State::None) return nullptr;
   const std::string_view text = std::string_view(line).substr(words->begin, words->end - words->begin);
   const zorvek_bridge::Spans spans = KeptSpans(server, conversation, text);
   const zorvek_bridge::IncomingAnswer answer = plugin.bridge.OnIncomingWith(
-      zorvek_bridge::IrcConversationKey(server, conversation),
-      [&](zorvek_bridge::ModuleSession& session, zorvek_bridge::State incoming, bool show_original) {
+      key, [&](zorvek_bridge::ModuleSession& session, zorvek_bridge::State incoming, bool show_original) {
         std::optional<std::string> shown = session.Receive(incoming, text, spans);
         if (!shown) return shown;
         shown = zorvek_bridge::WithBracketReset(std::move(*shown), text);

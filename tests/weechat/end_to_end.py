@@ -583,6 +583,7 @@ def run(args, server, suite):
                    commands_outside_conversations)
 
         hostile = HostileServer(WAIT)
+        taps.append(hostile)
         hostile_channel = "irc.h.#c"
 
         def hostile_server_joined():
@@ -670,7 +671,6 @@ def run(args, server, suite):
                 raise Failure(f"a server's NICK to a channel name moved eve2's settings: {stored}")
 
         suite.case("a server's NICK to a channel's name moves no settings", nick_change_to_a_channel_moves_nothing)
-        taps.append(hostile)
 
         def fail_closed():
             missing = os.path.join(args.work, "missing", "user_zorvek.so")
