@@ -4,8 +4,14 @@ own home folder, chatting over an ngircd server that this script starts on
 127.0.0.1 on a free port. "you" (alice) runs the bridge; "friend" (bob) runs
 without it first, so that what he is shown is what went over the wire, and
 then loads it. Two plain IRC clients of this script's own read the exact bytes
-of the wire: carol in the channel, and one named like a service. Everything it
-writes stays in the --work folder; it stops only the processes it started.
+of the wire: carol in the channel, and one named like a service. A small IRC
+server of the script's own on 127.0.0.1 sends what a hostile or unusual server
+may (nick changes, messages to a channel's operators, an action with text
+after it, colours). Further WeeChats start for one case each: mia, whose
+module is missing at start; a newcomer installed as the README says; one
+upgraded from the plug-in options of an earlier version; and one with the
+plug-in alone in a prefix. Everything it writes stays in the --work folder;
+it stops only the processes it started.
 
 Each WeeChat is typed into through its fifo plug-in and read through the
 files its logger plug-in writes, one per buffer.
