@@ -30,7 +30,7 @@ int RunCommand(LoadedPlugin& plugin, const char* word, t_gui_buffer* buffer, int
       plugin.bridge.OnCommand(BufferKey(buffer), word, argc > 1 ? argv_eol[1] : nullptr);
   for (const std::string& line : answer.lines) {
     if (answer.failed) {
-      PrintError(buffer, line);
+      PrintError(buffer, WithBufferOption(line, BufferKey(buffer)));
     } else {
       PrintLine(buffer, line);
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge.h"
@@ -37,7 +38,12 @@ struct LoadedPlugin {
   std::string shown_problem;        // the module's problem the bar item was last drawn with
 };
 
-// The ways out of a problem, as the core's lines name them.
+// The ways out of a problem, as the core's lines name them. A buffer's own
+// option stands in them as kBufferOption, which WithBufferOption() names.
+inline constexpr std::string_view kBufferOption = "zorvek.buffer.irc.SERVER.NAME";
 zorvek_bridge::ClientWords WeeChatWords();
+
+// `line` with kBufferOption replaced by the option of the conversation `key`.
+std::string WithBufferOption(std::string line, std::string_view key);
 
 }  // namespace zorvek_weechat

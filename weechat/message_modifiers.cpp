@@ -49,7 +49,8 @@ std::string Replaced(std::string_view line, TextRange words, std::string_view re
 
 void ShowPending(LoadedPlugin& plugin) {
   for (const PendingNotice& notice : plugin.pending) {
-    PrintError(ConversationBuffer(notice.server, notice.name), notice.text);
+    PrintError(ConversationBuffer(notice.server, notice.name),
+               WithBufferOption(notice.text, zorvek_bridge::IrcConversationKey(notice.server, notice.name)));
   }
   plugin.pending.clear();
 }

@@ -703,7 +703,9 @@ def run(args, server, suite):
                 expect_equal(line[1:], (prefix, shown), "your line as typed")
                 line, _ = mia.wait_line(buffer, lambda line: line[1] == "=!=", f"the refusal of {text!r}")
                 typed = text.replace("/me ", "")
+                option = f"zorvek.buffer.{buffer.lower()}"
                 if not (line[2].startswith("zorvek: Not sent: Zorvek cannot run:") and
+                        f"set out:0 in this buffer's option {option} (/fset zorvek)" in line[2] and
                         line[2].endswith(f"As typed: {typed}")):
                     raise Failure(f"the refusal: {line[2]}")
             # Nothing went out: the next thing carol receives from mia is a notice.
