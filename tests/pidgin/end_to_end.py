@@ -2,6 +2,8 @@
 """The Pidgin indicator end to end: a real Pidgin on an Xvfb display with
 both plug-ins, you, in an IM with bob (a headless libpurple client without
 the bridge) over a Prosody server that this script starts on 127.0.0.1.
+First a headless libpurple client (as Finch) with both plug-ins in its
+plug-in folder: the core loads, the indicator is refused for its UI.
 The indicator is read from Pidgin's debug log, where the plug-in writes
 each change, and photographed in each state (off.png, sending.png,
 cannot_run.png in the --work folder, and menu.png with its menu open). Its menu is opened with a click and
@@ -64,6 +66,8 @@ def main():
         bob = Client("bob", args, work, trace=True)
         clients.append(bob)
         bob.sign_on_xmpp(server.port)
+        suite.case("a libpurple client other than Pidgin loads the core and refuses the indicator",
+                   lambda: other_client(args, work, clients))
         desktop = PidginDesktop(work, os.path.abspath(args.indicator), os.path.abspath(args.bridge),
                                 os.path.abspath(args.module), YOU, PASSWORD, server.port, trace=True)
         Cases(desktop, bob, suite, work).run()
@@ -88,6 +92,31 @@ def main():
         print("PASS every connect and send of Pidgin and bob went to 127.0.0.1 or a local socket")
     print(f"{len(suite.failures)} failed, in {time.monotonic() - started:.1f} s")
     return 1 if suite.failures else 0
+
+
+def other_client(args, work, clients):
+    """Finch's case: both plug-ins in the client's own plug-in folder, as the
+    one-user install puts them."""
+    folder = os.path.join(work, "finch")
+    plugins = os.path.join(folder, "plugins")
+    os.makedirs(plugins)
+    for path in (args.indicator, args.bridge):
+        os.symlink(os.path.abspath(path), os.path.join(plugins, os.path.basename(path)))
+    client = Client("finch", args, work, folder=folder)
+    clients.append(client)
+    probed = client.probed(plugins)
+    indicator, bridge = os.path.basename(args.indicator), os.path.basename(args.bridge)
+    if f"{bridge}:ok" not in probed or not any(
+            state.startswith(f"{indicator}:unloadable") and "requires gtk-gaim" in state for state in probed):
+        raise Failure(f"probed: {probed}")
+    event = client.load_bridge(os.path.join(plugins, indicator))
+    if event[0] != "plugin-error":
+        raise Failure(f"the indicator loaded: {event}")
+    event = client.load_bridge(os.path.join(plugins, bridge))
+    if event != ["plugin-loaded"]:
+        raise Failure(f"the core did not load: {event}")
+    if client.stop() != 0:
+        raise Failure("the client did not exit cleanly; see finch.stderr")
 
 
 class Cases:
