@@ -48,14 +48,15 @@ GtkWidget* IndicatorIn(PidginWindow* window) {
   return indicator;
 }
 
-// The label's markup: grey while off, bold while on, and "cannot run"
-// unmistakable: a warning sign, bold, white on red.
+// The label's markup: plain while off (not grey, which would read as a
+// disabled menu), bold while on, and "cannot run" unmistakable: a warning
+// sign, bold, white on red.
 std::string MarkupOf(const Indicator& shown) {
   gchar* escaped = g_markup_escape_text(shown.text.c_str(), -1);
   std::string markup;
   switch (shown.standing) {
     case Indicator::Standing::kOff:
-      markup = std::string("<span foreground=\"#707070\">") + escaped + "</span>";
+      markup = escaped;
       break;
     case Indicator::Standing::kOn:
       markup = std::string("<b>") + escaped + "</b>";
