@@ -169,8 +169,11 @@ class Cases:
         # The indicator sits at the right end of the conversation window's
         # menu bar, the last item of its tray.
         x, y, width, _height = self.desktop.window_geometry(BOB)
+        # A menu is a window of Pidgin's own, mapped once it holds the keyboard.
+        before = set(self.desktop.visible_windows("--name", "^Pidgin$"))
         self.desktop.xdotool("mousemove", x + width - 12, y + 12, "click", 1)
-        self.shoot("menu.png")  # the menu maps and takes the keyboard meanwhile
+        self.desktop.wait_for_windows("menu", lambda found: set(found) - before, "--name", "^Pidgin$")
+        self.shoot("menu.png")
         self.desktop.xdotool("key", "Down", "Return")  # its first item: Send in Zorvek
         self.desktop.xdotool("mousemove", x + width // 2, y + 150)  # no tooltip over the indicator
         self.expect_indicator("Zorvek: sending", BOB)

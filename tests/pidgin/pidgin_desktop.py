@@ -237,16 +237,27 @@ class PidginDesktop:
             raise Failure(f"xdotool {' '.join(map(str, arguments))}: {result.stderr.strip()}")
         return result.stdout
 
-    def window_geometry(self, name):
-        """The position and size of the visible window whose title is `name`."""
+    def visible_windows(self, *criteria):
+        """The ids of the mapped windows that match xdotool's search `criteria`
+        (it fails when there are none)."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", *criteria], env=self.environment,
+                                capture_output=True, text=True, timeout=WAIT)
+        return result.stdout.split()
+
+    def wait_for_windows(self, what, test, *criteria):
+        """The visible windows matching `criteria` once `test` holds of them."""
         deadline = time.monotonic() + WAIT
         while True:
-            found = self.xdotool("search", "--onlyvisible", "--name", f"^{re.escape(name)}$").split()
-            if found or time.monotonic() > deadline:
-                break
-            time.sleep(0.1)
-        if not found:
-            raise Failure(f"no window {name!r}")
+            found = self.visible_windows(*criteria)
+            if test(found):
+                return found
+            if time.monotonic() > deadline:
+                raise Failure(f"no {what} within {WAIT:.0f} s")
+            time.sleep(0.05)
+
+    def window_geometry(self, name):
+        """The position and size of the visible window whose title is `name`."""
+        found = self.wait_for_windows(f"window {name!r}", bool, "--name", f"^{re.escape(name)}$")
         geometry = self.xdotool("getwindowgeometry", "--shell", found[-1])
         values = dict(line.split("=", 1) for line in geometry.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
