@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""The Pidgin indicator end to end: a real Pidgin on an Xvfb display with
-both plug-ins, you, in an IM with bob (a headless libpurple client without
+"""The Pidgin indicator end to end. First a headless libpurple client (as
+Finch) with both plug-ins in its plug-in folder: the core loads, the
+indicator is refused for its UI. Then a real Pidgin on an Xvfb display with
+both plug-ins: you, in an IM with bob (a headless libpurple client without
 the bridge) over a Prosody server that this script starts on 127.0.0.1.
-First a headless libpurple client (as Finch) with both plug-ins in its
-plug-in folder: the core loads, the indicator is refused for its UI.
-The indicator is read from Pidgin's debug log, where the plug-in writes
-each change, and photographed in each state (off.png, sending.png,
-cannot_run.png in the --work folder, and menu.png with its menu open). Its menu is opened with a click and
-an item chosen with the keyboard, as a user does.
+The indicator is read from Pidgin's debug log, where the plug-in writes each
+change, and photographed in each state (off.png, sending.png, cannot_run.png
+in the --work folder, and menu.png with its menu open). Its menu is opened
+with a click and an item chosen with the keyboard, as a user does.
 
 Exits 0 when every case passes, 1 when one fails, and 77 (skipped) when a
 program it needs is not installed.
@@ -142,9 +142,9 @@ class Cases:
 
     def run(self):
         desktop = self.desktop
-        match, _ = desktop.wait_for_log(r"plugins: (\S*zorvek_p\w+\.so is not loadable.*|Loading saved plugin \S*)",
-                                        "the plug-ins loaded")
-        if "not loadable" in match.group(1):
+        match, _ = desktop.wait_for_log(
+            r"plugins: (\S*zorvek_p\w+\.so is not (?:loadable|usable).*|Loading saved plugin \S*)", "the plug-ins loaded")
+        if "Loading" not in match.group(1):
             raise Failure(match.group(1))
         desktop.wait_for_call("PurpleAccountSetEnabled", ("int32", desktop.account), ("string", "gtk-gaim"),
                               ("int32", 1))

@@ -109,12 +109,18 @@ class PidginDesktop:
             self.environment.pop(name, None)
         self.environment["HOME"] = work  # GTK's own files, and nothing of the user's
         self.environment["NO_AT_BRIDGE"] = "1"  # no accessibility bus
-        self._start_display()
-        self._start_bus()
+        self.pidgin = None
+        self.reader = None
         self.config = os.path.join(work, "pidgin")
-        self._write_config(indicator, bridge, module, account, password, port)
-        self._start_pidgin(trace)
-        self.account = self.wait_for_call("PurpleAccountsFind", ("string", account), ("string", "prpl-jabber"))
+        try:
+            self._start_display()
+            self._start_bus()
+            self._write_config(indicator, bridge, module, account, password, port)
+            self._start_pidgin(trace)
+            self.account = self.wait_for_call("PurpleAccountsFind", ("string", account), ("string", "prpl-jabber"))
+        except BaseException:
+            self.stop()
+            raise
 
     def _start(self, name, command, **options):
         log = open(os.path.join(self.work, f"{name}.log"), "w")
@@ -271,7 +277,7 @@ class PidginDesktop:
     def stop(self):
         """Quits Pidgin (through D-Bus, so that it saves and exits cleanly),
         then the bus and the display; returns Pidgin's exit status."""
-        if self.pidgin.poll() is None:
+        if self.pidgin is not None and self.pidgin.poll() is None:
             try:
                 self.call("PurpleCoreQuit")
             except (Failure, subprocess.TimeoutExpired):
@@ -283,6 +289,9 @@ class PidginDesktop:
         for name, process, log in reversed(self.processes):
             stop_process(process, name)
             log.close()
-        self.reader.join(timeout=WAIT)
-        self.transcript.close()
-        return self.pidgin.returncode
+        self.processes = []
+        if self.reader is not None:
+            self.reader.join(timeout=WAIT)
+            self.transcript.close()
+            self.reader = None
+        return None if self.pidgin is None else self.pidgin.returncode
