@@ -142,8 +142,8 @@ class Cases:
 
     def run(self):
         desktop = self.desktop
-        match, _ = desktop.wait_for_log(
-            r"plugins: (\S*zorvek_p\w+\.so is not (?:loadable|usable).*|Loading saved plugin \S*)", "the plug-ins loaded")
+        loaded = r"plugins: (\S*zorvek_p\w+\.so is not (?:loadable|usable).*|Loading saved plugin \S*)"
+        match, _ = desktop.wait_for_log(loaded, "the plug-ins loaded")
         if "Loading" not in match.group(1):
             raise Failure(match.group(1))
         desktop.wait_for_call("PurpleAccountSetEnabled", ("int32", desktop.account), ("string", "gtk-gaim"),
