@@ -11,6 +11,7 @@
 #include "preferences.h"
 #include "purple_bridge.h"
 #include "translation_commands.h"
+#include "ui_link.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ gboolean Load(PurplePlugin* plugin) {
   zorvek_purple::ConnectConversationMenu(plugin, loaded->bridge);
   zorvek_purple::ConnectBuddyMenu(plugin, loaded->bridge);
   purple_prefs_connect_callback(plugin, kModulePathPreference, ModulePathChanged, nullptr);
+  zorvek_purple::RegisterUiLink(plugin);
   return TRUE;
 }
 
