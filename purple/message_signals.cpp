@@ -6,14 +6,18 @@
 #include <string>
 
 #include "conversation_keys.h"
+#include "later_line.h"
 #include "message_translation.h"
-#include "preferences.h"
+#include "notice_text.h"
 #include "purple_bridge.h"
+#include "room_names.h"
+#include "system_line.h"
 
 namespace zorvek_purple {
 
 namespace {
 
+using zorvek_bridge::ModuleSession;
 using zorvek_bridge::State;
 
 // Puts `text` in place of libpurple's message, which the signal's handlers may replace.
@@ -23,47 +27,78 @@ void ReplaceMessage(char** message, const std::string& text) {
   *message = g_strdup(text.c_str());
 }
 
-// The module's session when there is a message to rewrite with `state`,
-// else null: the message then goes or shows as it is.
-zorvek_bridge::ModuleSession* SessionFor(PurpleBridge& bridge, State state, char** message) {
-  if (message == nullptr || *message == nullptr || state == State::None) return nullptr;
-  return bridge.Session();
+bool HasMessage(char** message) { return message != nullptr && *message != nullptr; }
+
+// Carries out the core's answer for a message you send: the text that goes
+// out, or nothing at all (libpurple then sends and shows nothing) and the
+// refusal, with the text as typed, in the conversation `shown_in` opens.
+template <typename Conversation>
+void SendOrRefuse(PurpleBridge& bridge, const std::string& key, char** message, const MoreSpans& more,
+                  Conversation shown_in) {
+  const std::string typed = *message;
+  const zorvek_bridge::OutgoingAnswer answer = bridge.Core().OnOutgoingWith(
+      key, typed, [&](ModuleSession& session, State outgoing) { return Outgoing(session, outgoing, typed, more); });
+  bridge.Describe();
+  if (answer.send) {
+    ReplaceMessage(message, answer.text);
+    return;
+  }
+  g_free(*message);
+  *message = nullptr;
+  WriteSystemLine(shown_in(), RefusalAsHtml(answer.notice, typed), true);
 }
 
-void RewriteOutgoing(PurpleBridge& bridge, const std::string& key, char** message) {
-  const State outgoing = bridge.Settings().SettingsOf(key).outgoing;
-  if (zorvek_bridge::ModuleSession* session = SessionFor(bridge, outgoing, message)) {
-    ReplaceMessage(message, Outgoing(*session, outgoing, *message));
+// Carries out the core's answer for a message received: shown translated or
+// as it came, and the core's notice after it.
+void ShowReceived(PurpleBridge& bridge, const std::string& key, char** message, const MoreSpans& more,
+                  PurpleAccount* account, bool chat, const char* name) {
+  const std::string text = *message;
+  const zorvek_bridge::IncomingAnswer answer =
+      bridge.Core().OnIncomingWith(key, [&](ModuleSession& session, State incoming, bool show_original) {
+        return Incoming(session, incoming, text, show_original, more);
+      });
+  bridge.Describe();
+  if (answer.shown) ReplaceMessage(message, *answer.shown);
+  if (answer.notice) WriteSystemLineSoon(account, chat, name, PlainAsHtml(*answer.notice), true);
+}
+
+// Your own line as a room echoes it (what went out), shown as you typed it;
+// as it came while the module cannot run.
+void ShowOwnLineAsTyped(PurpleBridge& bridge, const std::string& key, char** message, const MoreSpans& more) {
+  const State outgoing = bridge.Core().SettingsOf(key).outgoing;
+  if (outgoing == State::None) return;
+  ModuleSession* session = bridge.Core().Session();
+  bridge.Describe();
+  if (session == nullptr) return;
+  try {
+    const std::optional<std::string> typed = AsTyped(*session, outgoing, *message, more);
+    if (typed) ReplaceMessage(message, *typed);
+  } catch (const std::exception&) {
+    // shown as it went out
   }
 }
 
-void RewriteIncoming(PurpleBridge& bridge, const std::string& key, char** message) {
-  const State incoming = bridge.Settings().SettingsOf(key).incoming;
-  zorvek_bridge::ModuleSession* session = SessionFor(bridge, incoming, message);
-  if (session == nullptr) return;
-  const std::optional<std::string> shown =
-      Incoming(*session, incoming, *message, purple_prefs_get_bool(kShowOriginalPreference));
-  if (shown) ReplaceMessage(message, *shown);
-}
-
-void RewriteOwnEcho(PurpleBridge& bridge, const std::string& key, char** message) {
-  const State outgoing = bridge.Settings().SettingsOf(key).outgoing;
-  zorvek_bridge::ModuleSession* session = SessionFor(bridge, outgoing, message);
-  if (session == nullptr) return;
-  const std::optional<std::string> typed = AsTyped(*session, outgoing, *message);
-  if (typed) ReplaceMessage(message, *typed);
+// The IM a refusal is written into, opened when it is not (a message sent
+// by another plug-in), so that the line is seen.
+PurpleConversation* ImConversation(PurpleAccount* account, const char* name) {
+  PurpleConversation* conversation = purple_find_conversation_with_account(PURPLE_CONV_TYPE_IM, name, account);
+  return conversation != nullptr ? conversation : purple_conversation_new(PURPLE_CONV_TYPE_IM, account, name);
 }
 
 // sending-im-msg carries no conversation: the settings are found by account and name.
 void SendingIm(PurpleAccount* account, const char* receiver, char** message, void* data) {
-  RewriteOutgoing(*static_cast<PurpleBridge*>(data), ImKey(account, receiver), message);
+  if (!HasMessage(message) || receiver == nullptr) return;
+  SendOrRefuse(*static_cast<PurpleBridge*>(data), ImKey(account, receiver), message, NamesOfIm(account),
+               [account, receiver] { return ImConversation(account, receiver); });
 }
 
 // Returns FALSE: the message is shown, rewritten or not, by libpurple's usual
 // path. The conversation may not exist yet for a first message.
 gboolean ReceivingIm(PurpleAccount* account, char** sender, char** message, PurpleConversation*, PurpleMessageFlags*,
                      void* data) {
-  RewriteIncoming(*static_cast<PurpleBridge*>(data), ImKey(account, sender != nullptr ? *sender : nullptr), message);
+  if (!HasMessage(message) || sender == nullptr || *sender == nullptr) return FALSE;
+  ShowReceived(*static_cast<PurpleBridge*>(data), ImKey(account, *sender), message, NamesOfIm(account), account, false,
+               *sender);
   return FALSE;
 }
 
@@ -74,8 +109,8 @@ PurpleConversation* ChatById(PurpleAccount* account, int id) {
 
 void SendingChat(PurpleAccount* account, char** message, int id, void* data) {
   PurpleConversation* chat = ChatById(account, id);
-  if (chat == nullptr) return;
-  RewriteOutgoing(*static_cast<PurpleBridge*>(data), KeyOf(chat), message);
+  if (chat == nullptr || !HasMessage(message)) return;
+  SendOrRefuse(*static_cast<PurpleBridge*>(data), KeyOf(chat), message, NamesOfRoom(chat), [chat] { return chat; });
 }
 
 // A room echoes what you send, and replays it on joining (libpurple's IRC
@@ -88,15 +123,15 @@ bool IsOwnChatMessage(const char* sender, PurpleConversation* chat, const Purple
   return nick != nullptr && purple_strequal(nick, sender);
 }
 
-gboolean ReceivingChat(PurpleAccount*, char** sender, char** message, PurpleConversation* chat,
+gboolean ReceivingChat(PurpleAccount* account, char** sender, char** message, PurpleConversation* chat,
                        PurpleMessageFlags* flags, void* data) {
-  if (chat == nullptr) return FALSE;
+  if (chat == nullptr || !HasMessage(message)) return FALSE;
   auto& bridge = *static_cast<PurpleBridge*>(data);
   const char* from = sender != nullptr ? *sender : nullptr;
   if (IsOwnChatMessage(from, chat, flags)) {
-    RewriteOwnEcho(bridge, KeyOf(chat), message);
+    ShowOwnLineAsTyped(bridge, KeyOf(chat), message, NamesOfRoom(chat));
   } else {
-    RewriteIncoming(bridge, KeyOf(chat), message);
+    ShowReceived(bridge, KeyOf(chat), message, NamesOfRoom(chat), account, true, purple_conversation_get_name(chat));
   }
   return FALSE;
 }
