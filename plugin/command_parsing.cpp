@@ -2,25 +2,21 @@
 
 #include <limits>
 
+#include "ascii.h"
+
 namespace zorvek {
 
 namespace {
 
-constexpr char FoldAsciiCase(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
-
-constexpr bool IsArgumentSpace(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r';
-}
-
-constexpr bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+using zorvek_ascii::IsDigit;
+using zorvek_ascii::IsSpace;
+using zorvek_ascii::ToLower;
 
 }  // namespace
 
 bool EqualsIgnoringAsciiCase(const char* text, const char* word) {
   for (;; ++text, ++word) {
-    if (FoldAsciiCase(*text) != FoldAsciiCase(*word)) {
+    if (ToLower(*text) != ToLower(*word)) {
       return false;
     }
     if (*text == '\0') {
@@ -30,7 +26,7 @@ bool EqualsIgnoringAsciiCase(const char* text, const char* word) {
 }
 
 std::int32_t ParseStateArgument(const char* argument) {
-  while (IsArgumentSpace(*argument)) {
+  while (IsSpace(*argument)) {
     ++argument;
   }
   bool negative = false;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "map_storage.h"
 #include "module_loader.h"
 
 namespace {
@@ -20,16 +21,6 @@ using zorvek_bridge::ConversationState;
 using zorvek_bridge::Settings;
 using zorvek_bridge::Standing;
 using zorvek_bridge::State;
-
-class MapStorage final : public zorvek_bridge::SettingsStorage {
- public:
-  std::string Read(std::string_view key) override {
-    const auto found = values.find(std::string(key));
-    return found == values.end() ? std::string() : found->second;
-  }
-  void Write(std::string_view key, std::string_view value) override { values[std::string(key)] = value; }
-  std::map<std::string, std::string> values;
-};
 
 const zorvek_bridge::ClientWords kWords{"set the path", "choose Send as typed", "choose Show as received"};
 

@@ -13,8 +13,6 @@
 namespace zorvek_bridge {
 namespace {
 
-
-
 TEST(TranslatableRange, IsTheTextOrTheWordsOfAnAction) {
   struct Case {
     std::string text;
@@ -59,8 +57,8 @@ TEST(IsServiceName, TakesServicesAndAddressedNicks) {
 TEST(ConversationKey, FoldsOnlyAsciiCase) {
   EXPECT_EQ(IrcConversationKey("LocalNet", "#Zorvek"), "irc.localnet.#zorvek");
   EXPECT_EQ(IrcConversationKey("t",
-                            "B\xc3\x96"
-                            "b"),
+                               "B\xc3\x96"
+                               "b"),
             "irc.t.b\xc3\x96"
             "b");
 }

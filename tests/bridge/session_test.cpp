@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversation_settings.h"
+#include "map_storage.h"
 #include "module_loader.h"
 #include "module_search.h"
 #include "module_session.h"
@@ -109,16 +110,6 @@ TEST_F(ModuleSearch, LoadsOnceTheFileIsThereWithoutAReset) {
   module.Reset();
   EXPECT_NE(module.Get(), nullptr);
 }
-
-class MapStorage final : public zorvek_bridge::SettingsStorage {
- public:
-  std::string Read(std::string_view key) override {
-    const auto found = values.find(std::string(key));
-    return found == values.end() ? std::string() : found->second;
-  }
-  void Write(std::string_view key, std::string_view value) override { values[std::string(key)] = value; }
-  std::map<std::string, std::string> values;
-};
 
 TEST(ConversationSettings, NewOnesTakeTheDefaultsAndChoicesAreStoredAtOnce) {
   MapStorage storage;
