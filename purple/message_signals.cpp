@@ -2,8 +2,10 @@
 
 #include <purple.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversation_keys.h"
 #include "later_line.h"
@@ -29,11 +31,42 @@ void ReplaceMessage(char** message, const std::string& text) {
 
 bool HasMessage(char** message) { return message != nullptr && *message != nullptr; }
 
+// libpurple's IRC shows your action in a channel as you typed it ("/me " and
+// the words, escaped), not as it went out, through the same signal as a
+// room's echo: those lines, by room, are left as they are.
+std::map<std::string, std::vector<std::string>, std::less<>> typed_echoes;
+
+void ExpectTypedEcho(PurpleConversation* chat, const std::string& key, std::string_view typed) {
+  if (!typed.starts_with(kActionPrefix) ||
+      !purple_strequal(purple_account_get_protocol_id(purple_conversation_get_account(chat)), "prpl-irc")) {
+    return;
+  }
+  const std::string words(typed.substr(kActionPrefix.size()));
+  gchar* escaped = g_markup_escape_text(words.c_str(), -1);
+  typed_echoes[key].push_back(std::string(kActionPrefix) + escaped);
+  g_free(escaped);
+}
+
+// Whether `message` is a line ExpectTypedEcho() was told of; forgets it.
+bool IsTypedEcho(const std::string& key, std::string_view message) {
+  const auto found = typed_echoes.find(key);
+  if (found == typed_echoes.end()) return false;
+  std::vector<std::string>& lines = found->second;
+  for (auto line = lines.begin(); line != lines.end(); ++line) {
+    if (*line != message) continue;
+    lines.erase(line);
+    if (lines.empty()) typed_echoes.erase(found);
+    return true;
+  }
+  return false;
+}
+
 // Carries out the core's answer for a message you send: the text that goes
 // out, or nothing at all (libpurple then sends and shows nothing) and the
 // refusal, with the text as typed, in the conversation `shown_in` opens.
+// Returns whether it goes out.
 template <typename Conversation>
-void SendOrRefuse(PurpleBridge& bridge, const std::string& key, char** message, const MoreSpans& more,
+bool SendOrRefuse(PurpleBridge& bridge, const std::string& key, char** message, const MoreSpans& more,
                   Conversation shown_in) {
   const std::string typed = *message;
   const zorvek_bridge::OutgoingAnswer answer = bridge.Core().OnOutgoingWith(
@@ -41,11 +74,12 @@ void SendOrRefuse(PurpleBridge& bridge, const std::string& key, char** message, 
   bridge.Describe();
   if (answer.send) {
     ReplaceMessage(message, answer.text);
-    return;
+    return true;
   }
   g_free(*message);
   *message = nullptr;
   WriteSystemLine(shown_in(), RefusalAsHtml(answer.notice, typed), true);
+  return false;
 }
 
 // Carries out the core's answer for a message received: shown translated or
@@ -110,7 +144,11 @@ PurpleConversation* ChatById(PurpleAccount* account, int id) {
 void SendingChat(PurpleAccount* account, char** message, int id, void* data) {
   PurpleConversation* chat = ChatById(account, id);
   if (chat == nullptr || !HasMessage(message)) return;
-  SendOrRefuse(*static_cast<PurpleBridge*>(data), KeyOf(chat), message, NamesOfRoom(chat), [chat] { return chat; });
+  const std::string key = KeyOf(chat);
+  const std::string typed = *message;
+  if (SendOrRefuse(*static_cast<PurpleBridge*>(data), key, message, NamesOfRoom(chat), [chat] { return chat; })) {
+    ExpectTypedEcho(chat, key, typed);
+  }
 }
 
 // A room echoes what you send, and replays it on joining (libpurple's IRC
@@ -129,7 +167,8 @@ gboolean ReceivingChat(PurpleAccount* account, char** sender, char** message, Pu
   auto& bridge = *static_cast<PurpleBridge*>(data);
   const char* from = sender != nullptr ? *sender : nullptr;
   if (IsOwnChatMessage(from, chat, flags)) {
-    ShowOwnLineAsTyped(bridge, KeyOf(chat), message, NamesOfRoom(chat));
+    const std::string key = KeyOf(chat);
+    if (!IsTypedEcho(key, *message)) ShowOwnLineAsTyped(bridge, key, message, NamesOfRoom(chat));
   } else {
     ShowReceived(bridge, KeyOf(chat), message, NamesOfRoom(chat), account, true, purple_conversation_get_name(chat));
   }
@@ -139,6 +178,7 @@ gboolean ReceivingChat(PurpleAccount* account, char** sender, char** message, Pu
 }  // namespace
 
 void ConnectMessageSignals(void* owner, PurpleBridge& bridge) {
+  typed_echoes.clear();
   void* conversations = purple_conversations_get_handle();
   purple_signal_connect(conversations, "sending-im-msg", owner, PURPLE_CALLBACK(SendingIm), &bridge);
   purple_signal_connect(conversations, "receiving-im-msg", owner, PURPLE_CALLBACK(ReceivingIm), &bridge);

@@ -100,6 +100,34 @@ def _cases(args, work, suite, clients, trace, short, server):
     if short:
         return
 
+    def names_kept():
+        zorvek = cipher["table"].zorvek
+        # Your channel sends in Zorvek, bob's shows it in English (the case before).
+        typed = "bob, see you in #zorvek and #Other-Place. Bring carol: she knows"
+        you.do("say", CHANNEL, typed)
+        keep = [(0, 5), (typed.index("#zorvek"), typed.index("#zorvek") + 7),
+                (typed.index("#Other"), typed.index("#Other") + len("#Other-Place"))]
+        expect_equal(carol.shown(CHANNEL, "your line", "recv", "you"), zorvek(typed, keep), "what carol is shown")
+        expect_equal(bob.shown(CHANNEL, "your line", "recv", "you"), f"[Translated: {typed}]",
+                     "what bob is shown")
+        expect_equal(you.shown(CHANNEL, "your own line", sender="you"), typed, "your own line")
+        # Not a member: translated like any word.
+        you.do("say", CHANNEL, "zed: hello")
+        expect_equal(carol.shown(CHANNEL, "your line", "recv", "you"), zorvek("zed: hello"), "a name of no member")
+        you.shown(CHANNEL, "your own line", sender="you")
+        bob.shown(CHANNEL, "your line", "recv", "you")
+        # An action keeps its words' meaning, and your own line shows what you typed.
+        expect_equal(you.command(CHANNEL, "/me waves to #zorvek")[0], "ok", "/me")
+        expect_equal(carol.shown(CHANNEL, "your action", "recv", "you"), "/me " + zorvek("waves to ") + "#zorvek",
+                     "the action carol is shown")
+        expect_equal(you.shown(CHANNEL, "your own action", sender="you"), "/me waves to #zorvek", "your own action")
+        # In a query, channel names too, both ways.
+        you.do("say", "bob", "Join #zorvek now")
+        expect_equal(bob.shown("you", "your message", "recv"), "[Translated: Join #zorvek now]", "what bob is shown")
+
+    suite.case("IRC: an addressee who is a member, and channel names, go as typed; your own action as typed",
+               names_kept)
+
     def long_message_in_lines():
         text = long_text()
         you.do("say", "bob", text)

@@ -298,6 +298,24 @@ def _cases(args, work, suite, clients, trace, short, server):
     if short:
         return
 
+    def addressee_kept():
+        # Your room line goes in Zorvek, bob's room shows it in English.
+        typed = "bob: see you at <b>eight</b>, with carol"
+        you.do("say", ROOM, typed)
+        expect_equal(without_xhtml(unwrapped(carol.shown(ROOM, "your line", "recv", "you"))),
+                     "bob: " + zorvek(typed[5:]), "what carol is shown")
+        expect_equal(without_xhtml(bob.shown(ROOM, "your line", "recv", "you")).replace("<b>", "").replace("</b>", ""),
+                     "[Translated: bob: see you at eight, with carol]", "what bob is shown")
+        expect_equal(without_xhtml(unwrapped(you.shown(ROOM, "the room's echo", sender="you"))), typed, "your own line")
+        # A name of no member is a word like any other; so is "bob" elsewhere.
+        for text in ("zed: good night", "Tell bob: good night"):
+            you.do("say", ROOM, text)
+            expect_equal(unwrapped(carol.shown(ROOM, "your line", "recv", "you")), zorvek(text), f"{text!r}")
+            bob.shown(ROOM, "your line", "recv", "you")
+            you.shown(ROOM, "the room's echo", sender="you")
+
+    suite.case("in a room, an addressee who is a member goes as typed", addressee_kept)
+
     def show_the_original_too():
         expect_equal(you.choose(BOB, "Zorvek > Show the original too"), [ORIGINAL_ON.format(BOB)], "turning it on")
         bob.send(YOU, "Yes, <i>here</i>.")
