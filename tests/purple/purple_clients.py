@@ -257,6 +257,12 @@ class Client:
         event, _ = self.wait_for(lambda e: e[0] == "title", "the title")
         return event[2]
 
+    def dialog(self):
+        """The configure dialog's items: each label's text, or "preference=label"."""
+        self.do("dialog")
+        event, _ = self.wait_for(lambda e: e[0] == "dialog", "the configure dialog")
+        return event[1:]
+
     def log_lines(self, category="zorvek_purple"):
         """How many debug lines of `category` the client was written so far."""
         self.do("log", category)

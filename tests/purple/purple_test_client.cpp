@@ -37,6 +37,9 @@
 //   pref-string <name> <value>             sets a preference at run time; answers "pref-set <name>"
 //   pref-bool <name> <0|1>                 the same for a boolean one
 //   pref <name>                            "pref <name> <value>" (booleans as 0 or 1)
+//   dialog                                 the bridge's configure dialog as Pidgin and Finch
+//                                          build it: "dialog <item>...", each item a label's
+//                                          text or "<preference>=<its label>"
 //   title <contact or room>                "title <conversation> <its window's title>"
 //   log <category>                         "log <count>": the debug lines of that category
 //                                          written since the client started
@@ -439,6 +442,22 @@ std::string ConfigureDialogSettings() {
   return names;
 }
 
+void ShowDialog() {
+  std::vector<std::string> fields{"dialog"};
+  PurplePluginPrefFrame* (*frame_of)(PurplePlugin*) =
+      PURPLE_PLUGIN_HAS_PREF_FRAME(bridge) ? PURPLE_PLUGIN_UI_INFO(bridge)->get_plugin_pref_frame : nullptr;
+  PurplePluginPrefFrame* frame = frame_of != nullptr ? frame_of(bridge) : nullptr;
+  for (GList* item = frame != nullptr ? purple_plugin_pref_frame_get_prefs(frame) : nullptr; item != nullptr;
+       item = item->next) {
+    auto* pref = static_cast<PurplePluginPref*>(item->data);
+    const char* name = purple_plugin_pref_get_name(pref);
+    const char* label = purple_plugin_pref_get_label(pref);
+    fields.push_back((name != nullptr ? std::string(name) + "=" : std::string()) + (label != nullptr ? label : ""));
+  }
+  if (frame != nullptr) purple_plugin_pref_frame_destroy(frame);
+  Emit(fields);
+}
+
 void ShowDetails() {
   if (bridge == nullptr) {
     Emit({"details", "0", "no plug-in", "", ""});
@@ -620,6 +639,8 @@ void RunCommand(const std::vector<std::string>& fields) {
     Emit({"pref-set", fields[1]});
   } else if (name == "pref" && count == 2) {
     ShowPreference(fields[1]);
+  } else if (name == "dialog" && count == 1 && bridge != nullptr) {
+    ShowDialog();
   } else if (name == "title" && count == 2 && account != nullptr) {
     PurpleConversation* conversation = ConversationWith(fields[1]);
     const char* title = purple_conversation_get_title(conversation);

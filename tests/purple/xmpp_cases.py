@@ -574,11 +574,22 @@ def _cases(args, work, suite, clients, trace, short, server):
         for end in range(1, len(typed_path) + 1):
             frank.set_preference("string", MODULE_PATH, typed_path[:end])
         expect_equal(frank.log_lines(), lines_before, "debug lines while a path is typed")
-        frank.command(BOB, "/zorvek_in")
-        if frank.log_lines() == lines_before:
-            raise Failure("the command after it looked for no module")
-        print(f"  {len(typed_path)} keys typed, no look for the module and no debug line; "
-              f"the next command looked")
+        _, _, description, _ = frank.details()
+        if not description.startswith("The module's path changed: it is tried at the next message or command"):
+            raise Failure(f"the details after a path is typed: {description!r}")
+        # The dialog opened again looks at the path typed, once.
+        dialog = frank.dialog()
+        expect_equal(dialog[1], f"Zorvek cannot run: user_zorvek is not loaded; looked in, in order: "
+                                f"1) module not found: {typed_path}.", "the dialog's line on the module")
+        if MODULE_PATH + "=Path (empty: usual places):" not in dialog:
+            raise Failure(f"the dialog: {dialog}")
+        looked = frank.log_lines() - lines_before
+        if looked == 0:
+            raise Failure("opening the dialog looked for no module")
+        frank.set_preference("string", MODULE_PATH, module)
+        expect_equal(frank.dialog()[1], f"user_zorvek is loaded from {module}.", "the dialog with the module")
+        print(f"  {len(typed_path)} keys typed: no look for the module, no debug line; the dialog opened "
+              f"after: {looked} line(s)")
 
     suite.case("the module gone at start: nothing goes out, each conversation says so, one notice for what "
                "comes in, Finch's title shows it, and the file put back is used at once", module_gone_at_start)
