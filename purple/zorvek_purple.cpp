@@ -64,13 +64,15 @@ void AddInfo(PurplePluginPrefFrame* frame, const std::string& text) {
   purple_plugin_pref_frame_add(frame, info);
 }
 
-// Built each time the dialog opens: it says how the module stands then
-// (looking for it only if that was never done). No underscore in the
-// entry's label, which Pidgin reads as a mnemonic.
+// Built each time the dialog opens: it says how the module stands then,
+// looking for it again while it cannot run (a file put back, a path typed
+// before). No underscore in the entry's label, which Pidgin reads as a
+// mnemonic.
 PurplePluginPrefFrame* PreferenceFrame(PurplePlugin*) {
   PurplePluginPrefFrame* frame = purple_plugin_pref_frame_new();
   purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Module"));
   if (loaded != nullptr) {
+    loaded->bridge.Core().Session();
     AddInfo(frame, loaded->bridge.Core().ModuleStatus());
     loaded->bridge.Describe();
   }
