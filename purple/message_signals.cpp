@@ -11,6 +11,7 @@
 #include "later_line.h"
 #include "message_translation.h"
 #include "notice_text.h"
+#include "own_line.h"
 #include "purple_bridge.h"
 #include "room_names.h"
 #include "system_line.h"
@@ -96,20 +97,14 @@ void ShowReceived(PurpleBridge& bridge, const std::string& key, char** message, 
   if (answer.notice) WriteSystemLineSoon(account, chat, name, PlainAsHtml(*answer.notice), true);
 }
 
-// Your own line as a room echoes it (what went out), shown as you typed it;
-// as it came while the module cannot run.
+// Your own line as a room echoes it (what went out), shown as you typed it.
 void ShowOwnLineAsTyped(PurpleBridge& bridge, const std::string& key, char** message, const MoreSpans& more) {
-  const State outgoing = bridge.Core().SettingsOf(key).outgoing;
-  if (outgoing == State::None) return;
-  ModuleSession* session = bridge.Core().Session();
+  const std::string line = *message;
+  const std::optional<std::string> typed = zorvek_bridge::OwnLineAsTyped(
+      bridge.Core(), key,
+      [&](ModuleSession& session, State outgoing) { return AsTyped(session, outgoing, line, more).value_or(line); });
   bridge.Describe();
-  if (session == nullptr) return;
-  try {
-    const std::optional<std::string> typed = AsTyped(*session, outgoing, *message, more);
-    if (typed) ReplaceMessage(message, *typed);
-  } catch (const std::exception&) {
-    // shown as it went out
-  }
+  if (typed) ReplaceMessage(message, *typed);
 }
 
 // The IM a refusal is written into, opened when it is not (a message sent
