@@ -555,15 +555,16 @@ def _cases(args, work, suite, clients, trace, short, server):
         frank.nothing_shown(BOB, "system")
 
         # The file put back: the next message goes in Zorvek, no restart.
+        frank.choose(BOB, "Zorvek > Send in Zorvek")
         shutil.copy(args.module, module)
-        expect_equal(frank.choose(BOB, "Zorvek > Send in Zorvek"), ["Now sending in Zorvek to bob@localhost."],
-                     "choosing Send in Zorvek once the module is back")
         frank.send(BOB, "Back in Zorvek")
         expect_equal(unwrapped(bob.shown("frank@localhost", "frank's message", "recv")), zorvek("Back in Zorvek"),
                      "what bob is shown")
         bob.send("frank@localhost", zorvek("Readable again"))
         expect_equal(frank.shown(BOB, "bob's message", "recv"), "[Translated: Readable again]", "what frank sees")
         expect_equal(titled(frank, BOB), BOB + " (Zorvek: both ways)", "the title once the module is back")
+        expect_equal(frank.choose(BOB, "Zorvek > Send in English"), ["Now sending in English to bob@localhost."],
+                     "a choice once the module is back")
         for item in ("Send as typed", "Show received as it came"):
             frank.choose(BOB, "Zorvek > " + item)
         expect_equal(titled(frank, BOB), BOB, "the plain title when both are off")
