@@ -8,7 +8,9 @@ class PurpleBridge;
 
 // When the client is Finch, keeps every conversation's title showing its
 // state: at its start, when libpurple sets the title again, and whenever the
-// menus are refreshed (a setting or the module's state changed).
+// menus are refreshed (a setting or the module's state changed). Finch draws
+// the title as it opens the conversation's window, and again only when the
+// buddy's typing state changes.
 void ConnectFinchTitles(void* owner, PurpleBridge& bridge);
 
 // Puts every conversation's plain title back: the plug-in unloads.
