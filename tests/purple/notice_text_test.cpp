@@ -11,7 +11,7 @@ using zorvek_purple::PlainAsHtml;
 using zorvek_purple::RefusalAsHtml;
 
 TEST(NoticeText, PlainTextShowsEveryCharacter) {
-  EXPECT_EQ(PlainAsHtml("Zorvek cannot run: /tmp/a&b/<x>.so"), "Zorvek cannot run: /tmp/a&amp;b/&lt;x&gt;.so");
+  EXPECT_EQ(PlainAsHtml("Zorvek cannot run: modules/a&b/<x>.so"), "Zorvek cannot run: modules/a&amp;b/&lt;x&gt;.so");
   EXPECT_EQ(PlainAsHtml(""), "");
 }
 
