@@ -6,7 +6,8 @@ namespace zorvek_bridge {
 
 std::vector<std::filesystem::path> ModulePlaces(std::string_view user_path, const std::filesystem::path& plugin_file,
                                                 std::string_view installed,
-                                                const std::vector<std::filesystem::path>& own_folders) {
+                                                const std::vector<std::filesystem::path>& own_folders,
+                                                const std::vector<std::filesystem::path>& system_folders) {
   if (!user_path.empty()) return {std::filesystem::path(user_path)};
   const std::filesystem::path folder = plugin_file.parent_path();
   std::vector<std::filesystem::path> candidates;
@@ -14,6 +15,8 @@ std::vector<std::filesystem::path> ModulePlaces(std::string_view user_path, cons
   candidates.push_back(folder / "user_zorvek" / zorvek_host::ModuleFileName());
   candidates.push_back(folder / zorvek_host::ModuleFileName());
   if (!installed.empty()) candidates.push_back((folder / installed).lexically_normal());
+  for (const std::filesystem::path& system : system_folders)
+    candidates.push_back(system / zorvek_host::ModuleFileName());
   std::vector<std::filesystem::path> places;
   for (const std::filesystem::path& place : candidates) {
     if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);

@@ -20,10 +20,13 @@ namespace zorvek_bridge {
 // in a folder of its own beside the plug-in ("user_zorvek/"), then beside
 // the plug-in (a build tree), then `installed`, relative to the plug-in's
 // folder (where installation puts it, so a moved prefix still works), when
-// not empty. A place named twice is tried once.
+// not empty; last the module in each of `system_folders` (where a system
+// install puts it, for a plug-in the user copied elsewhere). A place named
+// twice is tried once.
 std::vector<std::filesystem::path> ModulePlaces(std::string_view user_path, const std::filesystem::path& plugin_file,
                                                 std::string_view installed,
-                                                const std::vector<std::filesystem::path>& own_folders = {});
+                                                const std::vector<std::filesystem::path>& own_folders = {},
+                                                const std::vector<std::filesystem::path>& system_folders = {});
 
 // Starts a session from the first of `places` that loads, and says which in
 // `loaded_from` when given. On failure returns null and sets `problem` to

@@ -57,7 +57,9 @@ against, and zorvek-host, a small stand-in client to try it from a terminal.")
     set(CPACK_DEBIAN_PURPLE_DESCRIPTION
         "Zorvek translation for libpurple clients such as Pidgin and Finch
 A libpurple plug-in that runs the user_zorvek module on the messages of
-libpurple clients, translating them between English and Zorvek.")
+libpurple clients, translating them between English and Zorvek; with Pidgin's
+plug-in headers at build time, also a Pidgin plug-in that shows in each
+conversation window how its conversation stands.")
   endif()
   if(weechat IN_LIST zorvek_components)
     set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)

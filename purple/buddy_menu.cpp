@@ -73,7 +73,7 @@ void ExtendMenu(PurpleBlistNode* node, GList** menu, gpointer data) {
   if (node == nullptr || menu == nullptr) return;
   const std::optional<std::string> key = KeyOfNode(node, nullptr);
   if (!key) return;
-  const zorvek_bridge::Settings settings = static_cast<PurpleBridge*>(data)->Settings().SettingsOf(*key);
+  const zorvek_bridge::Settings settings = static_cast<PurpleBridge*>(data)->Core().SettingsOf(*key);
   *menu = g_list_append(*menu, ZorvekMenu(settings, PURPLE_CALLBACK(Chosen)));
 }
 

@@ -20,7 +20,7 @@ void Chosen(PurpleConversation* conversation, gpointer data) {
 
 void ExtendMenu(PurpleConversation* conversation, GList** menu, gpointer data) {
   if (conversation == nullptr || menu == nullptr) return;
-  const zorvek_bridge::Settings settings = static_cast<PurpleBridge*>(data)->Settings().SettingsOf(KeyOf(conversation));
+  const zorvek_bridge::Settings settings = static_cast<PurpleBridge*>(data)->Core().SettingsOf(KeyOf(conversation));
   *menu = g_list_append(*menu, ZorvekMenu(settings, PURPLE_CALLBACK(Chosen)));
 }
 

@@ -31,6 +31,14 @@ inline constexpr std::array<Choice, 6> kChoices{{
 inline constexpr std::string_view kMenuLabel = "Zorvek";
 inline constexpr std::string_view kShowOriginalLabel = "Show the original too";
 inline constexpr std::string_view kActionLabelStart = "New conversations: ";
+inline constexpr std::string_view kShowOriginalAction = "show the original too";
+
+// What a menu choice made, in the menu's own words, for the IM with `who`
+// (or the room `who`, when `room`): "Now sending in Zorvek to bob", "Now
+// showing bob's messages in English".
+std::string Confirmation(const Choice& choice, std::string_view who, bool room);
+// The same for "Show the original too", now `on` or off.
+std::string ShowOriginalConfirmation(bool on, std::string_view who, bool room);
 
 // Whether `choice` is what `settings` hold.
 bool IsCurrent(const Choice& choice, zorvek_bridge::Settings settings);

@@ -2,18 +2,25 @@
 
 #include <purple.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversation_keys.h"
+#include "later_line.h"
 #include "message_translation.h"
-#include "preferences.h"
+#include "notice_text.h"
+#include "own_line.h"
 #include "purple_bridge.h"
+#include "room_names.h"
+#include "system_line.h"
 
 namespace zorvek_purple {
 
 namespace {
 
+using zorvek_bridge::ModuleSession;
 using zorvek_bridge::State;
 
 // Puts `text` in place of libpurple's message, which the signal's handlers may replace.
@@ -23,47 +30,104 @@ void ReplaceMessage(char** message, const std::string& text) {
   *message = g_strdup(text.c_str());
 }
 
-// The module's session when there is a message to rewrite with `state`,
-// else null: the message then goes or shows as it is.
-zorvek_bridge::ModuleSession* SessionFor(PurpleBridge& bridge, State state, char** message) {
-  if (message == nullptr || *message == nullptr || state == State::None) return nullptr;
-  return bridge.Session();
-}
+bool HasMessage(char** message) { return message != nullptr && *message != nullptr; }
 
-void RewriteOutgoing(PurpleBridge& bridge, const std::string& key, char** message) {
-  const State outgoing = bridge.Settings().SettingsOf(key).outgoing;
-  if (zorvek_bridge::ModuleSession* session = SessionFor(bridge, outgoing, message)) {
-    ReplaceMessage(message, Outgoing(*session, outgoing, *message));
+// libpurple's IRC shows your action in a channel as you typed it ("/me " and
+// the words, escaped), not as it went out, through the same signal as a
+// room's echo: those lines, by room, are left as they are.
+std::map<std::string, std::vector<std::string>, std::less<>> typed_echoes;
+
+void ExpectTypedEcho(PurpleConversation* chat, const std::string& key, std::string_view typed) {
+  if (!typed.starts_with(kActionPrefix) ||
+      !purple_strequal(purple_account_get_protocol_id(purple_conversation_get_account(chat)), "prpl-irc")) {
+    return;
   }
+  const std::string words(typed.substr(kActionPrefix.size()));
+  gchar* escaped = g_markup_escape_text(words.c_str(), -1);
+  typed_echoes[key].push_back(std::string(kActionPrefix) + escaped);
+  g_free(escaped);
 }
 
-void RewriteIncoming(PurpleBridge& bridge, const std::string& key, char** message) {
-  const State incoming = bridge.Settings().SettingsOf(key).incoming;
-  zorvek_bridge::ModuleSession* session = SessionFor(bridge, incoming, message);
-  if (session == nullptr) return;
-  const std::optional<std::string> shown =
-      Incoming(*session, incoming, *message, purple_prefs_get_bool(kShowOriginalPreference));
-  if (shown) ReplaceMessage(message, *shown);
+// Whether `message` is a line ExpectTypedEcho() was told of; forgets it.
+bool IsTypedEcho(const std::string& key, std::string_view message) {
+  const auto found = typed_echoes.find(key);
+  if (found == typed_echoes.end()) return false;
+  std::vector<std::string>& lines = found->second;
+  for (auto line = lines.begin(); line != lines.end(); ++line) {
+    if (*line != message) continue;
+    lines.erase(line);
+    if (lines.empty()) typed_echoes.erase(found);
+    return true;
+  }
+  return false;
 }
 
-void RewriteOwnEcho(PurpleBridge& bridge, const std::string& key, char** message) {
-  const State outgoing = bridge.Settings().SettingsOf(key).outgoing;
-  zorvek_bridge::ModuleSession* session = SessionFor(bridge, outgoing, message);
-  if (session == nullptr) return;
-  const std::optional<std::string> typed = AsTyped(*session, outgoing, *message);
+// Carries out the core's answer for a message you send: the text that goes
+// out, or nothing at all (libpurple then sends and shows nothing) and the
+// refusal, with the text as typed, in the conversation `shown_in` opens.
+// Returns whether it goes out.
+template <typename Conversation>
+bool SendOrRefuse(PurpleBridge& bridge, const std::string& key, char** message, const MoreSpans& more,
+                  Conversation shown_in) {
+  const std::string typed = *message;
+  const zorvek_bridge::OutgoingAnswer answer = bridge.Core().OnOutgoingWith(
+      key, typed, [&](ModuleSession& session, State outgoing) { return Outgoing(session, outgoing, typed, more); });
+  bridge.Describe();
+  if (answer.send) {
+    ReplaceMessage(message, answer.text);
+    return true;
+  }
+  g_free(*message);
+  *message = nullptr;
+  WriteSystemLine(shown_in(), RefusalAsHtml(answer.notice, typed), true);
+  return false;
+}
+
+// Carries out the core's answer for a message received: shown translated or
+// as it came, and the core's notice after it.
+void ShowReceived(PurpleBridge& bridge, const std::string& key, char** message, const MoreSpans& more,
+                  PurpleAccount* account, bool chat, const char* name) {
+  const std::string text = *message;
+  const zorvek_bridge::IncomingAnswer answer =
+      bridge.Core().OnIncomingWith(key, [&](ModuleSession& session, State incoming, bool show_original) {
+        return Incoming(session, incoming, text, show_original, more);
+      });
+  bridge.Describe();
+  if (answer.shown) ReplaceMessage(message, *answer.shown);
+  if (answer.notice) WriteSystemLineSoon(account, chat, name, PlainAsHtml(*answer.notice), true);
+}
+
+// Your own line as a room echoes it (what went out), shown as you typed it.
+void ShowOwnLineAsTyped(PurpleBridge& bridge, const std::string& key, char** message, const MoreSpans& more) {
+  const std::string line = *message;
+  const std::optional<std::string> typed = zorvek_bridge::OwnLineAsTyped(
+      bridge.Core(), key,
+      [&](ModuleSession& session, State outgoing) { return AsTyped(session, outgoing, line, more).value_or(line); });
+  bridge.Describe();
   if (typed) ReplaceMessage(message, *typed);
+}
+
+// The IM a refusal is written into, opened when it is not (a message sent
+// by another plug-in), so that the line is seen.
+PurpleConversation* ImConversation(PurpleAccount* account, const char* name) {
+  PurpleConversation* conversation = purple_find_conversation_with_account(PURPLE_CONV_TYPE_IM, name, account);
+  return conversation != nullptr ? conversation : purple_conversation_new(PURPLE_CONV_TYPE_IM, account, name);
 }
 
 // sending-im-msg carries no conversation: the settings are found by account and name.
 void SendingIm(PurpleAccount* account, const char* receiver, char** message, void* data) {
-  RewriteOutgoing(*static_cast<PurpleBridge*>(data), ImKey(account, receiver), message);
+  if (!HasMessage(message) || receiver == nullptr) return;
+  SendOrRefuse(*static_cast<PurpleBridge*>(data), ImKey(account, receiver), message, NamesOfIm(account),
+               [account, receiver] { return ImConversation(account, receiver); });
 }
 
 // Returns FALSE: the message is shown, rewritten or not, by libpurple's usual
 // path. The conversation may not exist yet for a first message.
 gboolean ReceivingIm(PurpleAccount* account, char** sender, char** message, PurpleConversation*, PurpleMessageFlags*,
                      void* data) {
-  RewriteIncoming(*static_cast<PurpleBridge*>(data), ImKey(account, sender != nullptr ? *sender : nullptr), message);
+  if (!HasMessage(message) || sender == nullptr || *sender == nullptr) return FALSE;
+  ShowReceived(*static_cast<PurpleBridge*>(data), ImKey(account, *sender), message, NamesOfIm(account), account, false,
+               *sender);
   return FALSE;
 }
 
@@ -74,8 +138,12 @@ PurpleConversation* ChatById(PurpleAccount* account, int id) {
 
 void SendingChat(PurpleAccount* account, char** message, int id, void* data) {
   PurpleConversation* chat = ChatById(account, id);
-  if (chat == nullptr) return;
-  RewriteOutgoing(*static_cast<PurpleBridge*>(data), KeyOf(chat), message);
+  if (chat == nullptr || !HasMessage(message)) return;
+  const std::string key = KeyOf(chat);
+  const std::string typed = *message;
+  if (SendOrRefuse(*static_cast<PurpleBridge*>(data), key, message, NamesOfRoom(chat), [chat] { return chat; })) {
+    ExpectTypedEcho(chat, key, typed);
+  }
 }
 
 // A room echoes what you send, and replays it on joining (libpurple's IRC
@@ -88,15 +156,16 @@ bool IsOwnChatMessage(const char* sender, PurpleConversation* chat, const Purple
   return nick != nullptr && purple_strequal(nick, sender);
 }
 
-gboolean ReceivingChat(PurpleAccount*, char** sender, char** message, PurpleConversation* chat,
+gboolean ReceivingChat(PurpleAccount* account, char** sender, char** message, PurpleConversation* chat,
                        PurpleMessageFlags* flags, void* data) {
-  if (chat == nullptr) return FALSE;
+  if (chat == nullptr || !HasMessage(message)) return FALSE;
   auto& bridge = *static_cast<PurpleBridge*>(data);
   const char* from = sender != nullptr ? *sender : nullptr;
   if (IsOwnChatMessage(from, chat, flags)) {
-    RewriteOwnEcho(bridge, KeyOf(chat), message);
+    const std::string key = KeyOf(chat);
+    if (!IsTypedEcho(key, *message)) ShowOwnLineAsTyped(bridge, key, message, NamesOfRoom(chat));
   } else {
-    RewriteIncoming(bridge, KeyOf(chat), message);
+    ShowReceived(bridge, KeyOf(chat), message, NamesOfRoom(chat), account, true, purple_conversation_get_name(chat));
   }
   return FALSE;
 }
@@ -104,6 +173,7 @@ gboolean ReceivingChat(PurpleAccount*, char** sender, char** message, PurpleConv
 }  // namespace
 
 void ConnectMessageSignals(void* owner, PurpleBridge& bridge) {
+  typed_echoes.clear();
   void* conversations = purple_conversations_get_handle();
   purple_signal_connect(conversations, "sending-im-msg", owner, PURPLE_CALLBACK(SendingIm), &bridge);
   purple_signal_connect(conversations, "receiving-im-msg", owner, PURPLE_CALLBACK(ReceivingIm), &bridge);

@@ -13,22 +13,30 @@ std::size_t ActionPrefixLength(std::string_view text) {
   return text.starts_with(kActionPrefix) ? kActionPrefix.size() : 0;
 }
 
+zorvek_bridge::Spans SpansOf(std::string_view text, const MoreSpans& more) {
+  if (!more) return PurpleSpans(text);
+  zorvek_bridge::Spans spans = PurpleSpans(text);
+  more(text, spans);
+  return zorvek_bridge::Normalized(std::move(spans), text.size());
+}
+
 }  // namespace
 
-std::string Outgoing(zorvek_bridge::ModuleSession& session, State outgoing, std::string_view text) {
+std::string Outgoing(zorvek_bridge::ModuleSession& session, State outgoing, std::string_view text,
+                     const MoreSpans& more) {
   if (outgoing == State::None) return std::string(text);
   const std::size_t prefix = ActionPrefixLength(text);
   const std::string_view rest = text.substr(prefix);
-  return std::string(text.substr(0, prefix)) + session.Send(outgoing, rest, PurpleSpans(rest));
+  return std::string(text.substr(0, prefix)) + session.Send(outgoing, rest, SpansOf(rest, more));
 }
 
 std::optional<std::string> Incoming(zorvek_bridge::ModuleSession& session, State incoming, std::string_view text,
-                                    bool show_original) {
+                                    bool show_original, const MoreSpans& more) {
   if (incoming == State::None) return std::nullopt;
   const std::string content = WithoutXhtmlWrapper(text);
   const std::size_t prefix = ActionPrefixLength(content);
   const std::string_view rest = std::string_view(content).substr(prefix);
-  std::optional<std::string> translated = session.Receive(incoming, rest, PurpleSpans(rest));
+  std::optional<std::string> translated = session.Receive(incoming, rest, SpansOf(rest, more));
   if (!translated) return std::nullopt;
   std::string shown = content.substr(0, prefix) + *translated;
   if (show_original) {
@@ -38,9 +46,10 @@ std::optional<std::string> Incoming(zorvek_bridge::ModuleSession& session, State
   return shown;
 }
 
-std::optional<std::string> AsTyped(zorvek_bridge::ModuleSession& session, State outgoing, std::string_view text) {
+std::optional<std::string> AsTyped(zorvek_bridge::ModuleSession& session, State outgoing, std::string_view text,
+                                   const MoreSpans& more) {
   if (outgoing == State::None) return std::nullopt;
-  return Outgoing(session, zorvek_bridge::Inverse(outgoing), WithoutXhtmlWrapper(text));
+  return Outgoing(session, zorvek_bridge::Inverse(outgoing), WithoutXhtmlWrapper(text), more);
 }
 
 }  // namespace zorvek_purple

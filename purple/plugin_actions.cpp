@@ -12,31 +12,44 @@ namespace zorvek_purple {
 
 namespace {
 
+// The action after the choices: "Show the original too" for new conversations.
+constexpr std::size_t kShowOriginalItem = kChoices.size();
+
 // Sets the defaults to the choice of the action's own index.
 void Chosen(PurplePluginAction* action) {
   PurpleBridge* bridge = PurpleBridge::Loaded();
   if (bridge == nullptr || action == nullptr) return;
   const auto item = static_cast<std::size_t>(GPOINTER_TO_INT(action->user_data));
-  if (item >= kChoices.size()) return;
-  zorvek_bridge::ConversationSettings& settings = bridge->Settings();
-  settings.ChooseDefaults(WithChoice(settings.Defaults(), kChoices[item]));
+  zorvek_bridge::Settings defaults = bridge->Core().Defaults();
+  if (item == kShowOriginalItem) {
+    defaults.show_original = !defaults.show_original;
+  } else if (item < kChoices.size()) {
+    defaults = WithChoice(defaults, kChoices[item]);
+  } else {
+    return;
+  }
+  bridge->Core().ChooseDefaults(defaults);
   RefreshMenusSoon();
+}
+
+PurplePluginAction* Action(const std::string& label, bool current, std::size_t item) {
+  const std::string text = Marked(std::string(kActionLabelStart) + label, current);
+  PurplePluginAction* action = purple_plugin_action_new(text.c_str(), Chosen);
+  action->user_data = GINT_TO_POINTER(static_cast<int>(item));
+  return action;
 }
 
 }  // namespace
 
 GList* PluginActions(PurplePlugin*, void*) {
   PurpleBridge* bridge = PurpleBridge::Loaded();
-  const zorvek_bridge::Settings defaults =
-      bridge != nullptr ? bridge->Settings().Defaults() : zorvek_bridge::Settings{};
+  const zorvek_bridge::Settings defaults = bridge != nullptr ? bridge->Core().Defaults() : zorvek_bridge::Settings{};
   GList* actions = nullptr;
   for (std::size_t i = 0; i < kChoices.size(); ++i) {
-    const std::string label = Marked(std::string(kActionLabelStart) + std::string(kChoices[i].action_label),
-                                     IsCurrent(kChoices[i], defaults));
-    PurplePluginAction* action = purple_plugin_action_new(label.c_str(), Chosen);
-    action->user_data = GINT_TO_POINTER(static_cast<int>(i));
-    actions = g_list_append(actions, action);
+    actions =
+        g_list_append(actions, Action(std::string(kChoices[i].action_label), IsCurrent(kChoices[i], defaults), i));
   }
+  actions = g_list_append(actions, Action(std::string(kShowOriginalAction), defaults.show_original, kShowOriginalItem));
   return actions;
 }
 

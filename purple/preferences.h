@@ -8,12 +8,18 @@ inline constexpr const char* kPluginId = "core-zorvek_purple";
 inline constexpr const char* kPreferenceFolder = "/plugins/core/zorvek_purple";
 // The module file tried first, when not empty.
 inline constexpr const char* kModulePathPreference = "/plugins/core/zorvek_purple/module_path";
-// Whether a translated message is shown with its original text.
+// Whether a translated message was shown with its original text, once for
+// every conversation: what it held is taken into the defaults for new
+// conversations (each has its own now), and it is removed.
 inline constexpr const char* kShowOriginalPreference = "/plugins/core/zorvek_purple/show_original";
 // Each conversation's settings, and the defaults, one string each.
 inline constexpr const char* kSettingsFolder = "/plugins/core/zorvek_purple/settings";
 
 // Adds the plug-in's preferences, those already loaded keeping their values.
 void AddPreferences();
+
+// Whether the preference that showed the original for every conversation
+// was on; it is removed.
+bool TakeOldShowOriginal();
 
 }  // namespace zorvek_purple

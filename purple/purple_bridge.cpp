@@ -3,6 +3,7 @@
 #include <purple.h>
 
 #include "menu_refresh.h"
+#include "notice_text.h"
 #include "preferences.h"
 #include "system_line.h"
 
@@ -16,11 +17,24 @@ constexpr std::string_view kInstalledModule = ZORVEK_PURPLE_INSTALLED_MODULE;
 constexpr std::string_view kInstalledModule;
 #endif
 
+// The ways out of a problem, as Pidgin and Finch name them. Menus only: a
+// command needs the module to run.
+const zorvek_bridge::ClientWords kWords{
+    "put the module file back, or set its path in the Zorvek Translator plug-in's settings (Plugins, Configure)",
+    "choose Zorvek > Send as typed in the conversation's menu (in Finch, the buddy's menu in the buddy list)",
+    "choose Zorvek > Show received as it came in the conversation's menu (in Finch, the buddy's menu in the buddy "
+    "list)",
+};
+
 std::vector<std::filesystem::path> PlacesFor(PurplePlugin* plugin) {
   const char* preference = purple_prefs_get_string(kModulePathPreference);
-  return zorvek_bridge::ModulePlaces(preference != nullptr ? preference : "", plugin->path != nullptr ? plugin->path : "",
-                      kInstalledModule);
+  return zorvek_bridge::ModulePlaces(preference != nullptr ? preference : "",
+                                     plugin->path != nullptr ? plugin->path : "", kInstalledModule);
 }
+
+// What the description says while the path just typed has not been tried.
+constexpr std::string_view kPathChanged =
+    "The module's path changed: it is tried at the next message or command, or when the settings are opened.";
 
 }  // namespace
 
@@ -29,10 +43,19 @@ PurpleBridge* PurpleBridge::loaded_ = nullptr;
 PurpleBridge::PurpleBridge(PurplePlugin* plugin)
     : plugin_(plugin),
       own_description_(plugin->info->description),
-      settings_(storage_),
-      module_([plugin] { return PlacesFor(plugin); }) {
+      core_(storage_, std::make_shared<zorvek_bridge::ModuleOnDemand>([this, plugin] {
+              purple_debug_misc("zorvek_purple", "looking for the module (%d)\n", ++load_attempts_);
+              return PlacesFor(plugin);
+            }),
+            kWords) {
   loaded_ = this;
-  if (Session() != nullptr) purple_debug_info("zorvek_purple", "module loaded\n");
+  if (TakeOldShowOriginal()) {
+    zorvek_bridge::Settings defaults = core_.Defaults();
+    defaults.show_original = true;
+    core_.ChooseDefaults(defaults);
+  }
+  core_.ModuleStatus();
+  Describe();
 }
 
 PurpleBridge::~PurpleBridge() {
@@ -40,49 +63,51 @@ PurpleBridge::~PurpleBridge() {
   loaded_ = nullptr;
 }
 
-zorvek_bridge::ModuleSession* PurpleBridge::Session() {
-  zorvek_bridge::ModuleSession* session = module_.Get();
-  const std::string problem = session != nullptr ? std::string() : module_.Problem();
-  if (problem != described_problem_) {
-    described_problem_ = problem;
-    Describe();
+void PurpleBridge::ModulePlacesChanged() {
+  core_.ModulePlacesChanged();
+  // Nothing is loaded now, so what the description said may no longer hold.
+  if (described_status_ != kPathChanged) {
+    described_status_ = kPathChanged;
+    SetDescription(described_status_);
   }
-  return session;
-}
-
-void PurpleBridge::ModulePathChanged() {
-  module_.Reset();
-  Session();
 }
 
 // The plug-in's details (Pidgin: Tools > Plugins; Finch: its Plugins
-// window) read the description each time they are shown.
+// window) read the description each time they are shown: it follows each
+// look for the module, and says each new state once in the debug log.
 void PurpleBridge::Describe() {
-  if (described_problem_.empty()) {
-    plugin_->info->description = own_description_;
-    purple_debug_info("zorvek_purple", "module loaded\n");
-    return;
+  if (load_attempts_ == described_attempts_) return;
+  described_attempts_ = load_attempts_;
+  const std::string status = core_.ModuleStatus();  // tried already: loads nothing
+  if (status == described_status_) return;
+  described_status_ = status;
+  SetDescription(status);
+  RefreshMenusSoon();  // the menus, Pidgin's indicators and Finch's titles show the state
+  if (core_.Problem().empty()) {
+    purple_debug_info("zorvek_purple", "%s\n", status.c_str());
+  } else {
+    purple_debug_error("zorvek_purple", "%s\n", status.c_str());
   }
-  description_ = std::string(kCannotRun) + described_problem_ + "\n\n" + own_description_;
+}
+
+void PurpleBridge::SetDescription(const std::string& status) {
+  description_ = status + "\n\n" + own_description_;
   plugin_->info->description = description_.data();
-  purple_debug_error("zorvek_purple", "%s%s\n", std::string(kCannotRun).c_str(), described_problem_.c_str());
 }
 
 bool PurpleBridge::RunCommand(const std::string& key, PurpleConversation* shown_in, const char* word,
                               const char* argument) {
-  zorvek_bridge::ModuleSession* session = Session();
-  if (session == nullptr) {
-    WriteSystemLine(shown_in, std::string(kCannotRun) + Problem());
-    return true;
+  const zorvek_bridge::CommandAnswer answer = core_.OnCommand(key, word, argument);
+  Describe();
+  if (!answer.handled) return false;
+  std::string html;
+  for (const std::string& line : answer.lines) {
+    if (!html.empty()) html += "<br>";
+    html += PlainAsHtml(line);
   }
-  const zorvek_bridge::Settings before = settings_.SettingsOf(key);
-  const zorvek_bridge::CommandOutcome outcome = session->Command(
-      before, word, argument, [shown_in](std::string_view reply) { WriteSystemLine(shown_in, reply); });
-  if (outcome.handled && outcome.settings != before) {
-    settings_.Choose(key, outcome.settings);
-    RefreshMenusSoon();
-  }
-  return outcome.handled;
+  WriteSystemLine(shown_in, html, answer.failed);
+  if (answer.changed) RefreshMenusSoon();
+  return true;
 }
 
 }  // namespace zorvek_purple

@@ -1,23 +1,19 @@
-// What the plug-in runs while it is loaded: the module, found when it is
-// needed; each conversation's settings, kept in libpurple's preferences; and
-// the plug-in's description, which says what is wrong while the module
-// cannot run.
+// What the plug-in runs while it is loaded: the shared core (the module,
+// found when it is needed; each conversation's settings, kept in libpurple's
+// preferences), and the plug-in's description, which says how the module
+// stands.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "conversation_settings.h"
-#include "module_search.h"
+#include "bridge.h"
 #include "preference_storage.h"
 
 typedef struct _PurplePlugin PurplePlugin;
 typedef struct _PurpleConversation PurpleConversation;
 
 namespace zorvek_purple {
-
-// What a command or menu choice shows while the module cannot run, before
-// the problem.
-inline constexpr std::string_view kCannotRun = "Zorvek Translator cannot run: ";
 
 class PurpleBridge {
  public:
@@ -31,24 +27,27 @@ class PurpleBridge {
   // The bridge of the loaded plug-in, or null.
   static PurpleBridge* Loaded() { return loaded_; }
 
-  // The module's session, or null while it cannot be loaded; each call
-  // while it cannot tries again.
-  zorvek_bridge::ModuleSession* Session();
-  const std::string& Problem() const { return module_.Problem(); }
+  // The shared core: every decision on a message, a command or a state.
+  zorvek_bridge::Bridge& Core() { return core_; }
 
-  // The module path preference changed: the next Session() looks again.
-  void ModulePathChanged();
+  // The module path preference changed (a key at a time, as it is typed):
+  // nothing is loaded or logged now; the next message or command looks again.
+  void ModulePlacesChanged();
 
-  zorvek_bridge::ConversationSettings& Settings() { return settings_; }
+  // How many times the module was looked for since the plug-in loaded.
+  int LoadAttempts() const { return load_attempts_; }
+
+  // Brings the description up to date after the module was looked for;
+  // never loads it.
+  void Describe();
 
   // Runs the module's command `word` with `argument` (null when none) for
-  // the conversation `key`, showing its replies in `shown_in` (when not
-  // null), or the problem while the module cannot run; keeps the settings it
-  // leaves. Returns whether it was the module's.
+  // the conversation `key`, showing its replies (or why it cannot run) in
+  // `shown_in` when that is not null. Returns whether it was the module's.
   bool RunCommand(const std::string& key, PurpleConversation* shown_in, const char* word, const char* argument);
 
  private:
-  void Describe();
+  void SetDescription(const std::string& status);
 
   static PurpleBridge* loaded_;
 
@@ -56,9 +55,10 @@ class PurpleBridge {
   char* own_description_;
   std::string description_;
   PreferenceStorage storage_;
-  zorvek_bridge::ConversationSettings settings_;
-  zorvek_bridge::ModuleOnDemand module_;
-  std::string described_problem_;
+  zorvek_bridge::Bridge core_;
+  int load_attempts_ = 0;
+  int described_attempts_ = 0;
+  std::string described_status_;
 };
 
 }  // namespace zorvek_purple

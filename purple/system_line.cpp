@@ -7,12 +7,14 @@
 
 namespace zorvek_purple {
 
-void WriteSystemLine(PurpleConversation* conversation, std::string_view text) {
+void WriteSystemLine(PurpleConversation* conversation, std::string_view html, bool error) {
   if (conversation == nullptr) return;
-  while (text.ends_with("<br>")) text.remove_suffix(4);
-  const std::string line(text);
-  const auto flags = static_cast<PurpleMessageFlags>(PURPLE_MESSAGE_SYSTEM | PURPLE_MESSAGE_NO_LOG);
-  purple_conversation_write(conversation, nullptr, line.c_str(), flags, std::time(nullptr));
+  while (html.ends_with("<br>")) html.remove_suffix(4);
+  const std::string line(html);
+  int flags = PURPLE_MESSAGE_SYSTEM | PURPLE_MESSAGE_NO_LOG;
+  if (error) flags |= PURPLE_MESSAGE_ERROR;
+  purple_conversation_write(conversation, nullptr, line.c_str(), static_cast<PurpleMessageFlags>(flags),
+                            std::time(nullptr));
 }
 
 }  // namespace zorvek_purple

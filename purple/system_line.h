@@ -7,9 +7,10 @@ typedef struct _PurpleConversation PurpleConversation;
 
 namespace zorvek_purple {
 
-// Writes `text` into `conversation` as a system message, not sent and not
-// logged; libpurple shows its "<br>" as line breaks, and a last "<br>" is
-// dropped, which would show as an empty line.
-void WriteSystemLine(PurpleConversation* conversation, std::string_view text);
+// Writes `html` into `conversation` as a system message, not sent and not
+// logged, marked as an error when `error` (Pidgin shows it in red);
+// libpurple shows its "<br>" as line breaks, and a last "<br>" is dropped,
+// which would show as an empty line.
+void WriteSystemLine(PurpleConversation* conversation, std::string_view html, bool error = false);
 
 }  // namespace zorvek_purple

@@ -6,7 +6,7 @@
 
 #include "menu_choices.h"
 #include "menu_refresh.h"
-#include "preferences.h"
+#include "notice_text.h"
 #include "purple_bridge.h"
 #include "system_line.h"
 
@@ -29,12 +29,16 @@ PurpleMenuAction* Item(std::string_view label, bool current, std::size_t item, P
   return purple_menu_action_new(text.c_str(), chosen, const_cast<int*>(&kItemData[item]), nullptr);
 }
 
-void ToggleShowOriginal(PurpleConversation* shown_in) {
-  const bool on = !purple_prefs_get_bool(kShowOriginalPreference);
-  purple_prefs_set_bool(kShowOriginalPreference, on);
-  WriteSystemLine(shown_in,
-                  on ? "Original text shown with translations: on" : "Original text shown with translations: off");
-  RefreshMenusSoon();
+// Whom a conversation is with, as its line names them: a buddy's alias, else
+// the name (an XMPP address without its resource).
+std::string Who(PurpleConversation* conversation) {
+  PurpleAccount* account = purple_conversation_get_account(conversation);
+  std::string name = purple_conversation_get_name(conversation);
+  if (purple_conversation_get_type(conversation) == PURPLE_CONV_TYPE_CHAT) return name;
+  if (purple_strequal(purple_account_get_protocol_id(account), "prpl-jabber")) name = name.substr(0, name.find('/'));
+  PurpleBuddy* buddy = purple_find_buddy(account, name.c_str());
+  const char* alias = buddy != nullptr ? purple_buddy_get_alias(buddy) : nullptr;
+  return alias != nullptr && *alias != '\0' ? alias : name;
 }
 
 }  // namespace
@@ -44,8 +48,7 @@ PurpleMenuAction* ZorvekMenu(zorvek_bridge::Settings settings, PurpleCallback ch
   for (std::size_t i = 0; i < kChoices.size(); ++i) {
     items = g_list_append(items, Item(kChoices[i].menu_label, IsCurrent(kChoices[i], settings), i, chosen));
   }
-  items = g_list_append(
-      items, Item(kShowOriginalLabel, purple_prefs_get_bool(kShowOriginalPreference), kShowOriginalItem, chosen));
+  items = g_list_append(items, Item(kShowOriginalLabel, settings.show_original, kShowOriginalItem, chosen));
   const std::string label(kMenuLabel);
   return purple_menu_action_new(label.c_str(), nullptr, nullptr, items);
 }
@@ -57,12 +60,33 @@ std::optional<std::size_t> ItemOf(const void* data) {
   return std::nullopt;
 }
 
+// A choice is the conversation's setting at once, the module needed or not:
+// while it cannot run, nothing goes out untranslated, and the line says so.
 void Choose(PurpleBridge& bridge, std::size_t item, const std::string& key, PurpleConversation* shown_in) {
+  if (item > kShowOriginalItem) return;
+  zorvek_bridge::Bridge& core = bridge.Core();
+  zorvek_bridge::Settings settings = core.SettingsOf(key);
   if (item == kShowOriginalItem) {
-    ToggleShowOriginal(shown_in);
-  } else if (item < kChoices.size()) {
-    bridge.RunCommand(key, shown_in, kChoices[item].word, kChoices[item].argument);
+    settings.show_original = !settings.show_original;
+  } else {
+    settings = WithChoice(settings, kChoices[item]);
   }
+  core.Choose(key, settings);
+  RefreshMenusSoon();
+  if (shown_in == nullptr) return;
+  const bool room = purple_conversation_get_type(shown_in) == PURPLE_CONV_TYPE_CHAT;
+  const std::string who = Who(shown_in);
+  std::string line = item == kShowOriginalItem ? ShowOriginalConfirmation(settings.show_original, who, room)
+                                               : Confirmation(kChoices[item], who, room);
+  line += '.';
+  // Looked for again, should the file be back: the line says how it stands now.
+  if (settings.incoming != zorvek_bridge::State::None || settings.outgoing != zorvek_bridge::State::None) {
+    core.Session();
+  }
+  const bool cannot_run = core.StateOf(key).standing == zorvek_bridge::Standing::kCannotRun;
+  bridge.Describe();
+  if (cannot_run) line += " " + core.ModuleStatus();
+  WriteSystemLine(shown_in, PlainAsHtml(line), cannot_run);
 }
 
 }  // namespace zorvek_purple

@@ -4,18 +4,22 @@
 
 #include <purple.h>
 
+#include <string>
+
 #include "buddy_menu.h"
 #include "conversation_menu.h"
+#include "finch_title.h"
+#include "later_line.h"
 #include "message_signals.h"
 #include "plugin_actions.h"
 #include "preferences.h"
 #include "purple_bridge.h"
 #include "translation_commands.h"
+#include "ui_link.h"
 
 namespace {
 
 using zorvek_purple::kModulePathPreference;
-using zorvek_purple::kShowOriginalPreference;
 
 // What runs while the plug-in is loaded. Held by a plain pointer: a static
 // owner's destructor would run at exit, after libpurple has shut down.
@@ -26,8 +30,9 @@ struct Loaded {
 };
 Loaded* loaded = nullptr;
 
+// Called for each key typed into the path: looks for nothing now.
 void ModulePathChanged(const char*, PurplePrefType, gconstpointer, gpointer) {
-  if (loaded != nullptr) loaded->bridge.ModulePathChanged();
+  if (loaded != nullptr) loaded->bridge.ModulePlacesChanged();
 }
 
 // Loads even while the module cannot: its problem is told in the
@@ -39,28 +44,43 @@ gboolean Load(PurplePlugin* plugin) {
   zorvek_purple::ConnectMessageSignals(plugin, loaded->bridge);
   zorvek_purple::ConnectConversationMenu(plugin, loaded->bridge);
   zorvek_purple::ConnectBuddyMenu(plugin, loaded->bridge);
+  zorvek_purple::ConnectFinchTitles(plugin, loaded->bridge);
   purple_prefs_connect_callback(plugin, kModulePathPreference, ModulePathChanged, nullptr);
+  zorvek_purple::RegisterUiLink(plugin);
   return TRUE;
 }
 
 gboolean Unload(PurplePlugin* plugin) {
   purple_prefs_disconnect_by_handle(plugin);
   purple_signals_disconnect_by_handle(plugin);
+  zorvek_purple::DropLinesNotWritten();
+  zorvek_purple::RestoreFinchTitles();
   delete loaded;  // the commands first, then the module
   loaded = nullptr;
   return TRUE;
 }
 
+void AddInfo(PurplePluginPrefFrame* frame, const std::string& text) {
+  PurplePluginPref* info = purple_plugin_pref_new_with_label(text.c_str());
+  purple_plugin_pref_set_type(info, PURPLE_PLUGIN_PREF_INFO);
+  purple_plugin_pref_frame_add(frame, info);
+}
+
+// Built each time the dialog opens: it says how the module stands then,
+// looking for it again while it cannot run (a file put back, a path typed
+// before). No underscore in the entry's label, which Pidgin reads as a
+// mnemonic.
 PurplePluginPrefFrame* PreferenceFrame(PurplePlugin*) {
   PurplePluginPrefFrame* frame = purple_plugin_pref_frame_new();
-  // Short texts: Pidgin gives the dialog no line wrapping. No underscore in
-  // the entry's label, which Pidgin reads as a mnemonic.
-  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Module file, used as soon as set"));
+  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Module"));
+  if (loaded != nullptr) {
+    loaded->bridge.Core().Session();
+    AddInfo(frame, loaded->bridge.Core().ModuleStatus());
+    loaded->bridge.Describe();
+  }
   purple_plugin_pref_frame_add(
       frame, purple_plugin_pref_new_with_name_and_label(kModulePathPreference, "Path (empty: usual places):"));
-  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Received messages"));
-  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_name_and_label(
-                                          kShowOriginalPreference, "Show the original with a translation"));
+  AddInfo(frame, "A path typed here is tried at the next message or command.");
   return frame;
 }
 
@@ -87,6 +107,8 @@ PurplePluginInfo plugin_info = {
         "show what you receive in English, as \"[Translated: ...]\"; 0 turns a direction off, and either command "
         "alone shows its setting. New conversations start with the defaults chosen in this plug-in's actions "
         "(none unless chosen).\n\n"
+        "Where a conversation sends in Zorvek or English and the module cannot run, nothing is sent: the "
+        "conversation says so, with your text as typed.\n\n"
         "To read what you send, your friend needs the module too."),
     const_cast<char*>("The user_zorvek developers"),
     nullptr,

@@ -1,14 +1,14 @@
-// The bar item "zorvek": the two settings of the buffer shown, for the status bar.
+// The bar item "zorvek": the settings of the buffer shown, for the status bar.
 #pragma once
-
-#include "bridge_context.h"
 
 struct t_gui_bar_item;
 
 namespace zorvek_weechat {
 
+struct LoadedPlugin;
+
 inline constexpr const char* kBarItemName = "zorvek";
 
-t_gui_bar_item* AddSettingsBarItem(BridgeContext& context);
+t_gui_bar_item* AddSettingsBarItem(LoadedPlugin& plugin);
 
 }  // namespace zorvek_weechat

@@ -1,12 +1,12 @@
-// /zorvek_in and /zorvek_out, for the buffer they are typed in.
+// /zorvek_in and /zorvek_out, for the query or channel they are typed in.
 #pragma once
-
-#include "bridge_context.h"
 
 namespace zorvek_weechat {
 
+struct LoadedPlugin;
+
 // Registers both commands, with their help and completion; WeeChat removes
 // them when the plug-in is unloaded.
-void HookTranslationCommands(BridgeContext& context);
+void HookTranslationCommands(LoadedPlugin& plugin);
 
 }  // namespace zorvek_weechat

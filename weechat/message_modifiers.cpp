@@ -5,77 +5,144 @@
 #include <string>
 #include <string_view>
 
-#include "irc_message.h"
 #include "ascii.h"
+#include "buffers.h"
+#include "irc_message.h"
 #include "irc_text.h"
-#include "module_loading.h"
+#include "loaded_plugin.h"
+#include "name_spans.h"
 #include "weechat_api.h"
 
 namespace zorvek_weechat {
 
 namespace {
 
-using zorvek_bridge::IrcConversationKey;
-using zorvek_bridge::IrcTextSpans;
-using zorvek_bridge::IsServiceName;
 using zorvek_bridge::TextRange;
-using zorvek_bridge::TranslatableRange;
 
 // The part of `line` the module may rewrite, the text of a parsed PRIVMSG or
-// the words of its action, as positions in the whole line.
+// the words of its action, as positions in the whole line; nothing when
+// there is nothing to translate.
 std::optional<TextRange> WordsOf(std::string_view line, const ParsedMessage& message) {
-  const std::optional<TextRange> words = TranslatableRange(line.substr(message.text));
-  if (!words) return std::nullopt;
+  const std::optional<TextRange> words = zorvek_bridge::TranslatableRange(line.substr(message.text));
+  if (!words || words->begin == words->end) return std::nullopt;
   return TextRange{message.text + words->begin, message.text + words->end};
 }
 
-// A new line for WeeChat, which frees it: `line` with `words` replaced.
-char* Rewritten(std::string_view line, TextRange words, std::string_view replacement) {
+// The spans a message's text keeps as it is: IRC's own, channel names, and
+// in a channel the member it is addressed to.
+zorvek_bridge::Spans KeptSpans(const char* server, const std::string& conversation, std::string_view text) {
+  zorvek_bridge::Spans spans = zorvek_bridge::IrcTextSpans(text);
+  zorvek_bridge::AddChannelNames(text, spans);
+  if (IsChannel(server, conversation)) {
+    const std::string server_name = server != nullptr ? server : "";
+    zorvek_bridge::AddAddressee(text, AddressedMembers(ConversationBuffer(server_name, conversation), text), spans);
+  }
+  return spans;
+}
+
+std::string Replaced(std::string_view line, TextRange words, std::string_view replacement) {
   std::string result(line.substr(0, words.begin));
   result += replacement;
   result += line.substr(words.end);
-  return strdup(result.c_str());
+  return result;
+}
+
+void ShowPending(LoadedPlugin& plugin) {
+  for (const PendingNotice& notice : plugin.pending) {
+    PrintError(ConversationBuffer(notice.server, notice.name),
+               WithBufferOption(notice.text, zorvek_bridge::IrcConversationKey(notice.server, notice.name)));
+  }
+  plugin.pending.clear();
+}
+
+// Once WeeChat has shown a received message: the notices it caused.
+int ShowPendingNotices(const void* pointer, void*, const char*, const char*, void*) {
+  ShowPending(*static_cast<LoadedPlugin*>(const_cast<void*>(pointer)));
+  return WEECHAT_RC_OK;
+}
+
+// The timer's one call, after what you typed is shown.
+int ShowPendingAfterTyped(const void* pointer, void*, int) {
+  auto& plugin = *static_cast<LoadedPlugin*>(const_cast<void*>(pointer));
+  plugin.pending_timer = nullptr;
+  ShowPending(plugin);
+  return WEECHAT_RC_OK;
 }
 
 char* Outgoing(const void* pointer, void*, const char*, const char* server, const char* line) {
-  auto& context = *static_cast<BridgeContext*>(const_cast<void*>(pointer));
+  auto& plugin = *static_cast<LoadedPlugin*>(const_cast<void*>(pointer));
   const std::optional<ParsedMessage> message = ParseMessage(server, line);
-  if (!message || message->target.empty() || IsServiceName(message->target)) return nullptr;
-  const zorvek_bridge::State state = context.conversations.SettingsOf(IrcConversationKey(server, message->target)).outgoing;
-  if (state == zorvek_bridge::State::None) return nullptr;
+  if (!message || message->target.empty()) return nullptr;
+  // "@#c" is the channel's, never a service's "nick@server".
+  const std::string conversation = ConversationOf(server, message->target);
+  if (zorvek_bridge::IsServiceName(conversation)) return nullptr;
   const std::optional<TextRange> words = WordsOf(line, *message);
   if (!words) return nullptr;
-  zorvek_bridge::ModuleSession* session = ModuleOrReport(context, nullptr, false);
-  if (session == nullptr) return nullptr;
-  const std::string_view text = std::string_view(line).substr(words->begin, words->end - words->begin);
-  return Rewritten(line, *words, session->Send(state, text, IrcTextSpans(text)));
+  const std::string key = zorvek_bridge::IrcConversationKey(server, conversation);
+  // With None nothing is looked up: the line goes as it is.
+  if (plugin.bridge.SettingsOf(key).outgoing == zorvek_bridge::State::None) return nullptr;
+  const std::string_view typed = std::string_view(line).substr(words->begin, words->end - words->begin);
+  const zorvek_bridge::OutgoingAnswer answer =
+      plugin.bridge.OnOutgoing(key, typed, KeptSpans(server, conversation, typed));
+  plugin.NoteModuleState();
+  if (!answer.send) {
+    // Your buffer shows the line as typed once it is sent: the notice
+    // follows it, at the next turn of WeeChat's loop. The empty line is
+    // WeeChat's way to send nothing.
+    plugin.pending.push_back({server != nullptr ? server : "", conversation, answer.notice});
+    if (plugin.pending_timer == nullptr) {
+      plugin.pending_timer = weechat_hook_timer(1, 0, 1, ShowPendingAfterTyped, &plugin, nullptr);
+    }
+    return strdup("");
+  }
+  if (answer.text == typed) return nullptr;
+  return strdup(Replaced(line, *words, answer.text).c_str());
 }
 
 char* Incoming(const void* pointer, void*, const char*, const char* server, const char* line) {
-  auto& context = *static_cast<BridgeContext*>(const_cast<void*>(pointer));
+  auto& plugin = *static_cast<LoadedPlugin*>(const_cast<void*>(pointer));
   const std::optional<ParsedMessage> message = ParseMessage(server, line);
-  if (!message || message->nick.empty() || message->target.empty() || IsServiceName(message->nick)) return nullptr;
+  if (!message || message->nick.empty() || message->target.empty() || zorvek_bridge::IsServiceName(message->nick)) {
+    return nullptr;
+  }
   // A server that echoes what you send hands your own messages back: they were not received.
-  if (zorvek_ascii::ToLower(message->nick) == zorvek_ascii::ToLower(OwnNick(server))) return nullptr;
-  // A channel's messages belong to the channel, the others to the sender's query.
-  const std::string& conversation = IsChannel(server, message->target) ? message->target : message->nick;
-  const zorvek_bridge::State state = context.conversations.SettingsOf(IrcConversationKey(server, conversation)).incoming;
-  if (state == zorvek_bridge::State::None) return nullptr;
+  if (zorvek_ascii::EqualsIgnoringCase(message->nick, OwnNick(server))) return nullptr;
   const std::optional<TextRange> words = WordsOf(line, *message);
   if (!words) return nullptr;
-  zorvek_bridge::ModuleSession* session = ModuleOrReport(context, nullptr, false);
-  if (session == nullptr) return nullptr;
+  // A channel's messages belong to the channel, the others to the sender's query.
+  std::string conversation = ConversationOf(server, message->target);
+  if (!IsChannel(server, conversation)) conversation = message->nick;
+  const std::string key = zorvek_bridge::IrcConversationKey(server, conversation);
+  if (plugin.bridge.SettingsOf(key).incoming == zorvek_bridge::State::None) return nullptr;
   const std::string_view text = std::string_view(line).substr(words->begin, words->end - words->begin);
-  const std::optional<std::string> shown = session->Receive(state, text, IrcTextSpans(text));
-  return shown ? Rewritten(line, *words, *shown) : nullptr;
+  const zorvek_bridge::Spans spans = KeptSpans(server, conversation, text);
+  const zorvek_bridge::IncomingAnswer answer = plugin.bridge.OnIncomingWith(
+      key, [&](zorvek_bridge::ModuleSession& session, zorvek_bridge::State incoming, bool show_original) {
+        std::optional<std::string> shown = session.Receive(incoming, text, spans);
+        if (!shown) return shown;
+        shown = zorvek_bridge::WithBracketReset(std::move(*shown), text);
+        if (show_original) *shown += " Original: " + std::string(text);
+        return shown;
+      });
+  plugin.NoteModuleState();
+  if (answer.notice) plugin.pending.push_back({server != nullptr ? server : "", conversation, *answer.notice});
+  if (!answer.shown) return nullptr;
+  std::string shown = Replaced(line, *words, *answer.shown);
+  // An action with text after it, shown as one action rather than cut in two.
+  if (std::optional<std::string> whole =
+          zorvek_bridge::ActionWithRestInside(std::string_view(shown).substr(message->text))) {
+    shown = shown.substr(0, message->text) + *whole;
+  }
+  return strdup(shown.c_str());
 }
 
 }  // namespace
 
-void HookMessageModifiers(BridgeContext& context) {
+void HookMessageModifiers(LoadedPlugin& plugin) {
   // Lower case: WeeChat compares modifier names without case.
-  weechat_hook_modifier("irc_out_privmsg", Outgoing, &context, nullptr);
-  weechat_hook_modifier("irc_in2_privmsg", Incoming, &context, nullptr);
+  weechat_hook_modifier("irc_out_privmsg", Outgoing, &plugin, nullptr);
+  weechat_hook_modifier("irc_in2_privmsg", Incoming, &plugin, nullptr);
+  weechat_hook_signal("*,irc_in2_privmsg", ShowPendingNotices, &plugin, nullptr);
 }
 
 }  // namespace zorvek_weechat

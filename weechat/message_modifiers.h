@@ -1,16 +1,18 @@
-// The IRC messages you send and receive, through the module.
+// The IRC messages you send and receive, through the bridge core.
 #pragma once
 
-#include "bridge_context.h"
-
 namespace zorvek_weechat {
+
+struct LoadedPlugin;
 
 // Hooks irc_out_privmsg, which sees each line as it goes to the server (after
 // WeeChat has cut a long message into lines, and after your own buffer has
 // shown what you typed), and irc_in2_privmsg, which sees each line received,
 // after its charset is decoded and before WeeChat shows it. Only the text
 // after " :" is translated, by the settings of the query or channel it
-// belongs to.
-void HookMessageModifiers(BridgeContext& context);
+// belongs to. A line the settings ask to translate that cannot be is not
+// sent, and its buffer says so; a received one is shown as it came, and its
+// buffer is told once, after it.
+void HookMessageModifiers(LoadedPlugin& plugin);
 
 }  // namespace zorvek_weechat

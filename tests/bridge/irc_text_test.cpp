@@ -42,8 +42,105 @@ TEST(TranslatableRange, IsTheTextOrTheWordsOfAnAction) {
       {"\x01"
        "action waves\x01",
        std::nullopt},  // not an action: CTCP commands are upper case
+      // What follows the closing mark is not the action's.
+      {"\x01"
+       "ACTION waves\x01 extra",
+       TextRange{8, 13}},
+      {"\x01"
+       "ACTION waves\x01\x01VERSION\x01",
+       TextRange{8, 13}},
+      {"\x01"
+       "ACTION \x01 extra",
+       std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(TranslatableRange(c.text), c.words) << c.text;
+}
+
+TEST(ActionWithRestInside, MakesOneActionOfAnActionAndTheTextAfterIt) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> whole;
+  };
+  const Case cases[] = {
+      {"\x01"
+       "ACTION [Translated: waves]\x01 extra",
+       "\x01"
+       "ACTION [Translated: waves] extra\x01"},
+      {"\x01"
+       "ACTION waves\x01",
+       std::nullopt},  // nothing after it
+      {"\x01"
+       "ACTION waves",
+       std::nullopt},  // no closing mark
+      {"\x01"
+       "ACTION waves\x01\x01VERSION\x01",
+       std::nullopt},  // another CTCP message, which stays one
+      {"\x01"
+       "ACTION waves\x01 and\x01",
+       std::nullopt},
+      {"hello\x01 there", std::nullopt},
+      {"\x01"
+       "VERSION\x01 x",
+       std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ActionWithRestInside(c.text), c.whole) << c.text;
+}
+
+TEST(WithBracketReset, ResetsBeforeTheBracketOnlyAfterFormatting) {
+  struct Case {
+    std::string text;
+    std::string bracketed;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"hi \x03"
+       "04",
+       "[Translated: xy \x03"
+       "04]",
+       "[Translated: xy \x03"
+       "04\x0f]"},
+      {"\x02"
+       "bold",
+       "[Translated: \x02"
+       "uvzk]",
+       "[Translated: \x02"
+       "uvzk\x0f]"},
+      {"\x04"
+       "FF0000",
+       "[Translated: \x04"
+       "FF0000]",
+       "[Translated: \x04"
+       "FF0000\x0f]"},
+      {"plain", "[Translated: kzbqo]", "[Translated: kzbqo]"},
+      {"\x02"
+       "bold",
+       "no bracket", "no bracket"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithBracketReset(c.bracketed, c.text), c.shown) << c.text;
+}
+
+TEST(WithoutStatusPrefix, GivesTheChannelOfAMessageToItsOperatorsOrVoiced) {
+  struct Case {
+    std::string target;
+    std::string statusmsg;
+    std::string channel;
+  };
+  const Case cases[] = {
+      {"@#c", "", "#c"},
+      {"+#c", "", "#c"},
+      {"@+#c", "", "#c"},
+      {"#c", "", "#c"},
+      {"bob", "", "bob"},
+      {"%#c", "", "%#c"},  // not a prefix this server named
+      {"%#c", "~&@%+", "#c"},
+      {"@#c", "%", "@#c"},
+      // A server cannot make letters, digits or a channel's mark prefixes.
+      {"##c", "#", "##c"},
+      {"abc", "ab", "abc"},
+      {"1#c", "1", "1#c"},
+      {"@", "@", "@"},  // nothing after the prefix: not a channel's
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutStatusPrefix(c.target, c.statusmsg), c.channel) << c.target;
 }
 
 TEST(IsServiceName, TakesServicesAndAddressedNicks) {

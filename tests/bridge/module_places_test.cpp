@@ -49,4 +49,26 @@ TEST(ModulePlaces, UserPathAloneElseOwnFoldersThenBesideThenInstalled) {
   }
 }
 
+// The module's file in `folder`, named as on this system.
+std::filesystem::path ModuleIn(const char* folder) {
+  return std::filesystem::path(folder) / zorvek_host::ModuleFileName();
+}
+
+TEST(ModulePlaces, SystemFoldersComeLastAndNeverBeforeAUserPath) {
+  const std::filesystem::path plugin = "/home/u/.local/share/c/plugins/zorvek.so";
+  const Paths system = {"/usr/lib/user_zorvek"};
+  EXPECT_EQ(zorvek_bridge::ModulePlaces("", plugin, "../../lib/user_zorvek/user_zorvek.so",
+                                        {"/home/u/.local/share/c/zorvek"}, system),
+            (Paths{ModuleIn("/home/u/.local/share/c/zorvek"), ModuleIn("/home/u/.local/share/c/plugins/user_zorvek"),
+                   ModuleIn("/home/u/.local/share/c/plugins"), "/home/u/.local/share/lib/user_zorvek/user_zorvek.so",
+                   ModuleIn("/usr/lib/user_zorvek")}));
+  EXPECT_EQ(zorvek_bridge::ModulePlaces("/opt/m/user_zorvek.so", plugin, "", {}, system),
+            Paths{"/opt/m/user_zorvek.so"});
+  // The installed place, reached from a plug-in installed beside it, is tried once.
+  const std::string installed = std::string("../../user_zorvek/") + zorvek_host::ModuleFileName();
+  EXPECT_EQ(zorvek_bridge::ModulePlaces("", "/usr/lib/c/plugins/zorvek.so", installed, {}, system),
+            (Paths{ModuleIn("/usr/lib/c/plugins/user_zorvek"), ModuleIn("/usr/lib/c/plugins"),
+                   ModuleIn("/usr/lib/user_zorvek")}));
+}
+
 }  // namespace

@@ -116,7 +116,7 @@ if(weechat_deb IN_LIST expected_debs)
     message(FATAL_ERROR "${weechat_deb}: Depends is '${depends}', expected user-zorvek (= ${release}) and a weechat-core range")
   endif()
   deb_files(${weechat_deb} files listing)
-  zorvek_expect_same_items(${weechat_deb} "${files}" "/usr/${WEECHAT_PLUGIN_DIR}/zorvek_weechat.so")
+  zorvek_expect_same_items(${weechat_deb} "${files}" "/usr/${WEECHAT_PLUGIN_DIR}/zorvek.so")
 endif()
 
 # The HexChat plug-in goes where HexChat looks for system plug-ins, and finds

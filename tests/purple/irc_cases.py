@@ -6,7 +6,9 @@ and drops what is still queued when the client quits, so every case waits
 until what it sent has arrived; it cuts a long message into lines by byte
 count, each of which arrives as a message of its own."""
 
+import os
 import re
+import shutil
 
 from ngircd import NgircdServer
 from purple_clients import (Cipher, Client, Failure, expect_equal, query_reply, set_reply, stop_all)
@@ -33,8 +35,8 @@ def run(args, work, suite, clients, trace, short):
 
 
 def _cases(args, work, suite, clients, trace, short, server):
-    def start(name):
-        client = Client(name, args, work, trace)
+    def start(name, **more):
+        client = Client(name, args, work, trace, **more)
         client.patience = QUEUED
         clients.append(client)
         return client
@@ -99,6 +101,91 @@ def _cases(args, work, suite, clients, trace, short, server):
 
     if short:
         return
+
+    def names_kept():
+        zorvek = cipher["table"].zorvek
+        # Your channel sends in Zorvek, bob's shows it in English (the case before).
+        typed = "bob, see you in #zorvek and #Other-Place. Bring carol: she knows"
+        you.do("say", CHANNEL, typed)
+        keep = [(0, 5), (typed.index("#zorvek"), typed.index("#zorvek") + 7),
+                (typed.index("#Other"), typed.index("#Other") + len("#Other-Place"))]
+        expect_equal(carol.shown(CHANNEL, "your line", "recv", "you"), zorvek(typed, keep), "what carol is shown")
+        expect_equal(bob.shown(CHANNEL, "your line", "recv", "you"), f"[Translated: {typed}]",
+                     "what bob is shown")
+        expect_equal(you.shown(CHANNEL, "your own line", sender="you"), typed, "your own line")
+        # Not a member: translated like any word.
+        you.do("say", CHANNEL, "zed: hello")
+        expect_equal(carol.shown(CHANNEL, "your line", "recv", "you"), zorvek("zed: hello"), "a name of no member")
+        you.shown(CHANNEL, "your own line", sender="you")
+        bob.shown(CHANNEL, "your line", "recv", "you")
+        # An action keeps its words' meaning, and your own line shows what you typed.
+        expect_equal(you.command(CHANNEL, "/me waves to #zorvek")[0], "ok", "/me")
+        expect_equal(carol.shown(CHANNEL, "your action", "recv", "you"), "/me " + zorvek("waves to ") + "#zorvek",
+                     "the action carol is shown")
+        expect_equal(you.shown(CHANNEL, "your own action", sender="you"), "/me waves to #zorvek", "your own action")
+        # In a query, channel names too, both ways.
+        you.do("say", "bob", "Join #zorvek now")
+        expect_equal(bob.shown("you", "your message", "recv"), "[Translated: Join #zorvek now]", "what bob is shown")
+
+    suite.case("IRC: an addressee who is a member, and channel names, go as typed; your own action as typed",
+               names_kept)
+
+    def module_gone_at_start():
+        zorvek = cipher["table"].zorvek
+        module = os.path.join(work, "dave-module", "user_zorvek.so")
+        os.makedirs(os.path.dirname(module))
+        shutil.copy(args.module, module)
+        dave = start("dave")
+        expect_equal(dave.load_bridge(args.bridge, module), ["plugin-loaded"], "dave loading the bridge")
+        dave.sign_on_irc(server.port)
+        dave.join(CHANNEL, "dave")
+        for conversation, line in (("carol", "/zorvek_out 2"), ("carol", "/zorvek_in 1"), (CHANNEL, "/zorvek_out 2")):
+            expect_equal(dave.command(conversation, line)[0], "ok", line)
+        expect_equal(dave.stop(), 0, "dave's exit status")
+        clients.remove(dave)
+        os.remove(module)
+        dave = start("dave", folder=dave.folder, run=2)
+        expect_equal(dave.load_bridge(args.bridge), ["plugin-loaded"], "loading the bridge, the module gone")
+        dave.sign_on_irc(server.port)
+        dave.join(CHANNEL, "dave")
+
+        def refused(conversation, text, lines):
+            if len(lines) != 1 or not lines[0].startswith("Not sent: Zorvek cannot run: ") \
+                    or module not in lines[0] or not lines[0].endswith("As typed: " + text):
+                raise Failure(f"not the refusal of {text!r} in {conversation}: {lines}")
+
+        for conversation, text in (("carol", "Secret plans for tonight"), (CHANNEL, "The channel's secret")):
+            dave.do("say", conversation, text)
+            refused(conversation, text, [line for _, line in dave.system_lines(conversation, 1, "the refusal")])
+        status, lines = dave.command("carol", "/me waves secretly")
+        refused("carol", "/me waves secretly", lines)
+        dave.nothing_shown("carol", "send")
+        dave.nothing_shown(CHANNEL, "send")
+        # What carol receives from dave next is what he sends as typed.
+        for conversation in ("carol", CHANNEL):
+            dave.choose(conversation, "Zorvek > Send as typed")
+            dave.do("say", conversation, "As typed, on purpose")
+        expect_equal(carol.shown("dave", "dave's first message", "recv"), "As typed, on purpose",
+                     "the first thing carol is shown from dave")
+        expect_equal(carol.shown(CHANNEL, "dave's first line", "recv", "dave"), "As typed, on purpose",
+                     "the first line carol is shown from dave in the channel")
+        # Received: as they came, one notice.
+        for n in range(3):
+            carol.do("say", "dave", f"Line {n}")
+        expect_equal([dave.shown("carol", f"carol's line {n}", "recv") for n in range(3)],
+                     [f"Line {n}" for n in range(3)], "carol's lines, as they came")
+        [(_, notice)] = dave.system_lines("carol", 1, "the notice")
+        if not notice.startswith("Received messages are not translated: Zorvek cannot run: "):
+            raise Failure(f"the notice: {notice!r}")
+        dave.nothing_shown("carol", "system")
+        # The file back: the next message goes in Zorvek.
+        shutil.copy(args.module, module)
+        dave.choose("carol", "Zorvek > Send in Zorvek")
+        dave.do("say", "carol", "Back in Zorvek")
+        expect_equal(carol.shown("dave", "dave's message", "recv"), zorvek("Back in Zorvek"), "what carol is shown")
+
+    suite.case("IRC: the module gone at start: nothing goes out in a query or a channel, each says so, one "
+               "notice for what comes in, and the file put back is used at once", module_gone_at_start)
 
     def long_message_in_lines():
         text = long_text()

@@ -94,4 +94,20 @@ TEST_F(MessageTranslation, YourOwnRoomLineComesBackAsTyped) {
   EXPECT_EQ(AsTyped(*session_, State::None, "as it went"), std::nullopt);
 }
 
+TEST_F(MessageTranslation, ARoomsNamesStayAsTypedEveryWay) {
+  // As a room's own spans keep them: "bob: " leading, "#zorvek" anywhere.
+  const zorvek_purple::MoreSpans names = [](std::string_view text, zorvek_bridge::Spans& spans) {
+    if (text.starts_with("bob: ")) zorvek_bridge::AddSpan(spans, {0, 4});
+    const std::size_t channel = text.find("#zorvek");
+    if (channel != std::string_view::npos) zorvek_bridge::AddSpan(spans, {channel, channel + 7});
+  };
+  const std::string typed = "bob: meet in #zorvek";
+  const std::string sent = Outgoing(*session_, State::ToZorvek, typed, names);
+  EXPECT_EQ(sent, "bob: " + Plain(State::ToZorvek, "meet in ") + "#zorvek");
+  EXPECT_EQ(AsTyped(*session_, State::ToZorvek, kHead + sent + kTail, names), typed);
+  EXPECT_EQ(Incoming(*session_, State::ToEnglish, kHead + sent + kTail, false, names), "[Translated: " + typed + "]");
+  EXPECT_EQ(Outgoing(*session_, State::ToZorvek, "/me waves in #zorvek", names),
+            "/me " + Plain(State::ToZorvek, "waves in ") + "#zorvek");
+}
+
 }  // namespace

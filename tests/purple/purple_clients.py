@@ -46,12 +46,16 @@ def query_reply(direction, state):
     return f"{direction.capitalize()} translation is: {STATE_NAMES[state]}{QUERY_TAIL}"
 
 
-def client_environment():
+def client_environment(ui=None):
     """Under AddressSanitizer, a client's memory errors end it, but leaks are
-    not checked: libpurple and its protocol plug-ins leave many at exit."""
+    not checked: libpurple and its protocol plug-ins leave many at exit. With
+    `ui` the client calls itself by that user interface id."""
     environment = dict(os.environ)
     if "ASAN_OPTIONS" in environment:
         environment["ASAN_OPTIONS"] += ":detect_leaks=0"
+    environment.pop("ZORVEK_PURPLE_UI", None)
+    if ui:
+        environment["ZORVEK_PURPLE_UI"] = ui
     return environment
 
 
@@ -60,7 +64,7 @@ class Client:
     thread reads its events as they come, so a client never waits on a full
     pipe however much the driver sends it at once."""
 
-    def __init__(self, name, args, work, trace=False, folder=None, run=1):
+    def __init__(self, name, args, work, trace=False, folder=None, run=1, ui=None):
         self.name = name
         self.args = args
         self.folder = folder or os.path.join(work, name)
@@ -79,7 +83,7 @@ class Client:
         # A client also ends when its stdin closes.
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=self.stderr, bufsize=0, preexec_fn=end_with_this_script,
-                                        env=client_environment())
+                                        env=client_environment(ui))
         self.reader = threading.Thread(target=self._read_events, daemon=True)
         self.reader.start()
         self.wait_for(lambda e: e[0] == "ready", "start")
@@ -243,6 +247,44 @@ class Client:
     def set_preference(self, kind, name, value):
         self.do(f"pref-{kind}", name, value)
         self.wait_for(lambda e: e[0] == "pref-set" and e[1] == name, f"setting {name}")
+
+    def title(self, conversation):
+        """The conversation window's title, once what the client was told
+        before has run (a title changes from the main loop)."""
+        self.do("ping")
+        self.wait_for(lambda e: e[0] == "pong", "pong")
+        self.do("title", conversation)
+        event, _ = self.wait_for(lambda e: e[0] == "title", "the title")
+        return event[2]
+
+    def dialog(self):
+        """The configure dialog's items: each label's text, or "preference=label"."""
+        self.do("dialog")
+        event, _ = self.wait_for(lambda e: e[0] == "dialog", "the configure dialog")
+        return event[1:]
+
+    def log_lines(self, category="zorvek_purple"):
+        """How many debug lines of `category` the client was written so far."""
+        self.do("log", category)
+        event, _ = self.wait_for(lambda e: e[0] == "log", "the debug line count")
+        return int(event[1])
+
+    def system_lines(self, conversation, count, what):
+        """The next `count` lines of the bridge's own (system, not logged)
+        `conversation` shows, each as (flags, text)."""
+        events = self.collect(lambda e: e[0] == "shown" and bare(e[1]) == bare(conversation)
+                              and {"system", "nolog"} <= set(e[2].split(",")), count, what, self.patience)
+        return [(set(e[2].split(",")), e[3]) for e in events]
+
+    def nothing_shown(self, conversation, flags):
+        """Fails when `conversation` showed a message with `flags` that no wait took."""
+        self.do("ping")
+        self.wait_for(lambda e: e[0] == "pong", "pong")
+        with self.condition:
+            left = [e for e in self.pending if e[0] == "shown" and bare(e[1]) == bare(conversation)
+                    and flags in e[2].split(",")]
+        if left:
+            raise Failure(f"{self.name}: {conversation} showed {left}")
 
     def details(self):
         """Whether the bridge is loaded, its error, its description and the

@@ -37,6 +37,12 @@
 //   pref-string <name> <value>             sets a preference at run time; answers "pref-set <name>"
 //   pref-bool <name> <0|1>                 the same for a boolean one
 //   pref <name>                            "pref <name> <value>" (booleans as 0 or 1)
+//   dialog                                 the bridge's configure dialog as Pidgin and Finch
+//                                          build it: "dialog <item>...", each item a label's
+//                                          text or "<preference>=<its label>"
+//   title <contact or room>                "title <conversation> <its window's title>"
+//   log <category>                         "log <count>": the debug lines of that category
+//                                          written since the client started
 //   memory                                 forgets every conversation's message history, hands
 //                                          free memory back, answers "memory <VmRSS in kB> <allocator>",
 //                                          <allocator> "plain" or, under AddressSanitizer, "sanitizer"
@@ -45,6 +51,9 @@
 // Events (stdout): the above, and "shown <conversation> <flags> <text> <who>"
 // for everything a conversation shows. Tabs, newlines and backslashes in texts
 // are written as \t, \n and \\.
+//
+// The client calls itself by the user interface id in ZORVEK_PURPLE_UI when
+// set (Finch's "gnt-purple", say), else by one of its own.
 #include <purple.h>
 
 #include <malloc.h>
@@ -52,13 +61,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr const char* kUi = "zorvek-purple-test";
+const char* ui = "zorvek-purple-test";
 
 GMainLoop* main_loop = nullptr;
 PurpleAccount* account = nullptr;
@@ -164,6 +174,7 @@ PurpleEventLoopUiOps event_loop_ops = {g_timeout_add,         g_source_remove, A
 // could not take as a plug-in is told there only.
 bool debug_log = false;
 std::vector<std::string> plugin_problems;
+std::map<std::string, int, std::less<>> debug_lines;  // by category, for "log": those taken
 
 bool IsPluginProblem(PurpleDebugLevel level, const char* category) {
   return level >= PURPLE_DEBUG_WARNING && category != nullptr && std::string_view(category) == "plugins";
@@ -171,10 +182,12 @@ bool IsPluginProblem(PurpleDebugLevel level, const char* category) {
 
 void PrintDebug(PurpleDebugLevel level, const char* category, const char* text) {
   if (IsPluginProblem(level, category) && text != nullptr) plugin_problems.emplace_back(text);
+  ++debug_lines[category != nullptr ? category : ""];
   if (debug_log) std::fprintf(stderr, "%s: %s", category != nullptr ? category : "", text);
 }
+// The bridge's own lines are always taken, so that "log" counts them.
 gboolean DebugEnabled(PurpleDebugLevel level, const char* category) {
-  return debug_log || IsPluginProblem(level, category);
+  return debug_log || IsPluginProblem(level, category) || purple_strequal(category, "zorvek_purple");
 }
 PurpleDebugUiOps debug_ops = {PrintDebug, DebugEnabled, nullptr, nullptr, nullptr, nullptr};
 
@@ -203,7 +216,7 @@ gboolean SignOnOnceStunIsKnown(gpointer) {
   static int waited_ms = 0;
   const char* stun = purple_network_get_stun_ip();
   if ((stun == nullptr || *stun == '\0') && (waited_ms += 10) < 5000) return TRUE;
-  purple_account_set_enabled(account, kUi, TRUE);
+  purple_account_set_enabled(account, ui, TRUE);
   return FALSE;
 }
 
@@ -429,6 +442,22 @@ std::string ConfigureDialogSettings() {
   return names;
 }
 
+void ShowDialog() {
+  std::vector<std::string> fields{"dialog"};
+  PurplePluginPrefFrame* (*frame_of)(PurplePlugin*) =
+      PURPLE_PLUGIN_HAS_PREF_FRAME(bridge) ? PURPLE_PLUGIN_UI_INFO(bridge)->get_plugin_pref_frame : nullptr;
+  PurplePluginPrefFrame* frame = frame_of != nullptr ? frame_of(bridge) : nullptr;
+  for (GList* item = frame != nullptr ? purple_plugin_pref_frame_get_prefs(frame) : nullptr; item != nullptr;
+       item = item->next) {
+    auto* pref = static_cast<PurplePluginPref*>(item->data);
+    const char* name = purple_plugin_pref_get_name(pref);
+    const char* label = purple_plugin_pref_get_label(pref);
+    fields.push_back((name != nullptr ? std::string(name) + "=" : std::string()) + (label != nullptr ? label : ""));
+  }
+  if (frame != nullptr) purple_plugin_pref_frame_destroy(frame);
+  Emit(fields);
+}
+
 void ShowDetails() {
   if (bridge == nullptr) {
     Emit({"details", "0", "no plug-in", "", ""});
@@ -610,6 +639,15 @@ void RunCommand(const std::vector<std::string>& fields) {
     Emit({"pref-set", fields[1]});
   } else if (name == "pref" && count == 2) {
     ShowPreference(fields[1]);
+  } else if (name == "dialog" && count == 1 && bridge != nullptr) {
+    ShowDialog();
+  } else if (name == "title" && count == 2 && account != nullptr) {
+    PurpleConversation* conversation = ConversationWith(fields[1]);
+    const char* title = purple_conversation_get_title(conversation);
+    Emit({"title", purple_conversation_get_name(conversation), title != nullptr ? title : ""});
+  } else if (name == "log" && count == 2) {
+    const auto found = debug_lines.find(fields[1]);
+    Emit({"log", std::to_string(found != debug_lines.end() ? found->second : 0)});
   } else if (name == "memory" && count == 1) {
     ShowMemory();
   } else if (name == "ping" && count == 1) {
@@ -662,11 +700,12 @@ int main(int argc, char** argv) {
   purple_plugins_add_search_path(user_plugins);
   g_free(user_plugins);
   debug_log = std::getenv("ZORVEK_PURPLE_DEBUG") != nullptr;
+  if (const char* wanted = std::getenv("ZORVEK_PURPLE_UI"); wanted != nullptr && *wanted != '\0') ui = wanted;
   purple_debug_set_ui_ops(&debug_ops);
   conversation_ops.write_conv = WriteConversation;
   purple_conversations_set_ui_ops(&conversation_ops);
   purple_eventloop_set_ui_ops(&event_loop_ops);
-  if (!purple_core_init(kUi)) {
+  if (!purple_core_init(ui)) {
     std::fprintf(stderr, "libpurple failed to start\n");
     return 1;
   }
@@ -676,7 +715,7 @@ int main(int argc, char** argv) {
   KeepOffTheNetwork();
   // An account kept from an earlier run connects only when told to.
   for (GList* item = purple_accounts_get_all(); item != nullptr; item = item->next) {
-    purple_account_set_enabled(static_cast<PurpleAccount*>(item->data), kUi, FALSE);
+    purple_account_set_enabled(static_cast<PurpleAccount*>(item->data), ui, FALSE);
   }
   purple_savedstatus_activate(purple_savedstatus_new(nullptr, PURPLE_STATUS_AVAILABLE));
   purple_cmd_register("me", "S", PURPLE_CMD_P_DEFAULT,

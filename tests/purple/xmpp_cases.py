@@ -25,7 +25,16 @@ SEND_ITEMS = {2: "Send in Zorvek", 1: "Send in English", 0: "Send as typed"}
 RECEIVE_ITEMS = {1: "Show received in English", 2: "Show received in Zorvek", 0: "Show received as it came"}
 ACTIONS = ["New conversations: send in Zorvek", "New conversations: send in English",
            "New conversations: send as typed", "New conversations: show received in English",
-           "New conversations: show received in Zorvek", "New conversations: show received as it came"]
+           "New conversations: show received in Zorvek", "New conversations: show received as it came",
+           "New conversations: show the original too"]
+# A menu choice's line, in the menu's own words.
+CONFIRMATIONS = {"Send in Zorvek": "Now sending in Zorvek to {}.", "Send in English": "Now sending in English to {}.",
+                 "Send as typed": "Now sending as typed to {}.",
+                 "Show received in English": "Now showing {}'s messages in English.",
+                 "Show received in Zorvek": "Now showing {}'s messages in Zorvek.",
+                 "Show received as it came": "Now showing {}'s messages as they come."}
+ORIGINAL_ON = "Now showing {}'s messages with the original after a translation."
+ORIGINAL_OFF = "Now showing {}'s messages without the original after a translation."
 
 TYPED = "Hello <b>bold</b> world, are you there?"
 ENTITIES = "Tom &amp; Jerry &eacute;t&eacute; &copy; Zorvek &#x263A; &#38; more"
@@ -34,6 +43,12 @@ ENTITIES = "Tom &amp; Jerry &eacute;t&eacute; &copy; Zorvek &#x263A; &#38; more"
 ENTITIES_CARRIED = "Tom &amp; Jerry &lt;3 &quot;Zorvek&quot; &copy; &#x263A; &#233; &#38; more"
 ADDRESSES = "Read https://example.com/Some/Path?q=Zorvek&x=1 and www.example.org/Page soon"
 ACTION = "/me waves hello"
+
+
+def titled(client, conversation):
+    """A conversation window's title, without the resource XMPP adds to an
+    IM's name once a message arrives."""
+    return client.title(conversation).replace(conversation + "/zorvek", conversation)
 
 
 def marked(items, chosen):
@@ -67,7 +82,7 @@ def long_link():
 
 
 def run(args, work, suite, clients, trace, short):
-    server = Prosody(args.prosody_config, work, ["you", "bob", "carol", "dave", "eve"])
+    server = Prosody(args.prosody_config, work, ["you", "bob", "carol", "dave", "eve", "frank"])
     try:
         _cases(args, work, suite, clients, trace, short, server)
     finally:
@@ -283,11 +298,26 @@ def _cases(args, work, suite, clients, trace, short, server):
     if short:
         return
 
+    def addressee_kept():
+        # Your room line goes in Zorvek, bob's room shows it in English.
+        typed = "bob: see you at <b>eight</b>, with carol"
+        you.do("say", ROOM, typed)
+        expect_equal(without_xhtml(unwrapped(carol.shown(ROOM, "your line", "recv", "you"))),
+                     "bob: " + zorvek(typed[5:]), "what carol is shown")
+        expect_equal(without_xhtml(bob.shown(ROOM, "your line", "recv", "you")).replace("<b>", "").replace("</b>", ""),
+                     "[Translated: bob: see you at eight, with carol]", "what bob is shown")
+        expect_equal(without_xhtml(unwrapped(you.shown(ROOM, "the room's echo", sender="you"))), typed, "your own line")
+        # A name of no member is a word like any other; so is "bob" elsewhere.
+        for text in ("zed: good night", "Tell bob: good night"):
+            you.do("say", ROOM, text)
+            expect_equal(unwrapped(carol.shown(ROOM, "your line", "recv", "you")), zorvek(text), f"{text!r}")
+            bob.shown(ROOM, "your line", "recv", "you")
+            you.shown(ROOM, "the room's echo", sender="you")
+
+    suite.case("in a room, an addressee who is a member goes as typed", addressee_kept)
+
     def show_the_original_too():
-        expect_equal(you.preference(SHOW_ORIGINAL), "0", "show_original before")
-        expect_equal(you.choose(BOB, "Zorvek > Show the original too"), ["Original text shown with translations: on"],
-                     "turning it on")
-        expect_equal(you.preference(SHOW_ORIGINAL), "1", "show_original after")
+        expect_equal(you.choose(BOB, "Zorvek > Show the original too"), [ORIGINAL_ON.format(BOB)], "turning it on")
         bob.send(YOU, "Yes, <i>here</i>.")
         expect_equal(you.shown(BOB, "message from bob", "recv"),
                      "[Translated: Yes, <em>here</em>.]<br>Original: " + zorvek("Yes, <em>here</em>."),
@@ -295,11 +325,19 @@ def _cases(args, work, suite, clients, trace, short, server):
         # Nothing translated, nothing added.
         carol.send(YOU, "As it came")
         expect_equal(unwrapped(you.shown(CAROL, "carol's message", "recv")), "As it came", "carol's message")
-        expect_equal(you.menu(BOB)[-1], "Zorvek > " + BULLET + "Show the original too", "the mark")
-        expect_equal(you.choose(CAROL, "Zorvek > Show the original too"),
-                     ["Original text shown with translations: off"], "turning it off in another conversation")
+        expect_equal(you.menu(BOB)[-1], "Zorvek > " + BULLET + "Show the original too", "bob's mark")
+        # It is bob's conversation's own: carol's and the room's stay off.
+        expect_equal(you.menu(CAROL)[-1], "Zorvek > Show the original too", "carol's mark")
+        expect_equal(you.command(ROOM, "/zorvek_in 1")[0], "ok", "/zorvek_in 1 in the room")
+        bob.do("say", ROOM, zorvek("In the room"))
+        expect_equal(unwrapped(you.shown(ROOM, "bob's line", "recv", "bob")), "[Translated: In the room]",
+                     "the room without the original")
+        expect_equal(you.command(ROOM, "/zorvek_in 0")[0], "ok", "/zorvek_in 0 in the room")
+        expect_equal(you.choose(BOB, "Zorvek > Show the original too"), [ORIGINAL_OFF.format(BOB)],
+                     "turning it off")
         bob.send(YOU, "Only this")
         expect_equal(you.shown(BOB, "message from bob", "recv"), "[Translated: Only this]", "without the original")
+        expect_equal(you.preference(SHOW_ORIGINAL), "", "no preference for every conversation")
 
     suite.case("\"Show the original too\" adds the message as received", show_the_original_too)
 
@@ -308,14 +346,11 @@ def _cases(args, work, suite, clients, trace, short, server):
         zorvek_items = [item for item in menu if item == "Zorvek" or item.startswith("Zorvek > ")]
         expect_equal(zorvek_items, ["Zorvek"] + ["Zorvek > " + item for item in zorvek_menu(0, 0)],
                      "carol's menu")
-        steps = ((SEND_ITEMS[2], set_reply("output", 2), (2, 0)),
-                 (RECEIVE_ITEMS[1], set_reply("input", 1), (2, 1)),
-                 (RECEIVE_ITEMS[2], set_reply("input", 2), (2, 2)),
-                 (SEND_ITEMS[1], set_reply("output", 1), (1, 2)),
-                 (SEND_ITEMS[0], set_reply("output", 0), (0, 2)),
-                 (RECEIVE_ITEMS[0], set_reply("input", 0), (0, 0)))
-        for item, line, (send, receive) in steps:
-            expect_equal(you.choose(CAROL, "Zorvek > " + item), [line], f"choosing {item}")
+        steps = ((SEND_ITEMS[2], (2, 0)), (RECEIVE_ITEMS[1], (2, 1)), (RECEIVE_ITEMS[2], (2, 2)),
+                 (SEND_ITEMS[1], (1, 2)), (SEND_ITEMS[0], (0, 2)), (RECEIVE_ITEMS[0], (0, 0)))
+        for item, (send, receive) in steps:
+            expect_equal(you.choose(CAROL, "Zorvek > " + item), [CONFIRMATIONS[item].format(CAROL)],
+                         f"choosing {item}")
             expect_equal([i for i in you.menu(CAROL) if i.startswith("Zorvek > ")],
                          ["Zorvek > " + i for i in zorvek_menu(send, receive)], f"the marks after {item}")
             expect_equal((you.setting(CAROL, "zorvek_out"), you.setting(CAROL, "zorvek_in")), (send, receive),
@@ -334,9 +369,15 @@ def _cases(args, work, suite, clients, trace, short, server):
         expect_equal(you.actions(), marked(ACTIONS, {ACTIONS[2], ACTIONS[5]}), "the actions at first")
         you.act(ACTIONS[0])
         you.act(ACTIONS[3])
-        expect_equal(you.actions(), marked(ACTIONS, {ACTIONS[0], ACTIONS[3]}), "the actions after choosing")
+        you.act(ACTIONS[6])
+        expect_equal(you.actions(), marked(ACTIONS, {ACTIONS[0], ACTIONS[3], ACTIONS[6]}),
+                     "the actions after choosing")
         expect_equal((you.setting(DAVE, "zorvek_out"), you.setting(DAVE, "zorvek_in")), (2, 1),
                      "a new conversation's settings")
+        expect_equal(you.menu(DAVE)[-1], "Zorvek > " + BULLET + "Show the original too",
+                     "a new conversation shows the original")
+        you.act(ACTIONS[6])
+        expect_equal(you.menu("nobody@localhost")[-1], "Zorvek > Show the original too", "and after, does not")
         # Conversations with settings of their own keep them.
         expect_equal((you.setting(CAROL, "zorvek_out"), you.setting(CAROL, "zorvek_in")), (0, 0), "carol's")
         expect_equal((you.setting(BOB, "zorvek_out"), you.setting(BOB, "zorvek_in")), (2, 1), "bob's")
@@ -362,7 +403,6 @@ def _cases(args, work, suite, clients, trace, short, server):
             expect_equal((you.setting(contact, "zorvek_out"), you.setting(contact, "zorvek_in")), expected,
                          f"the settings with {contact}")
         expect_equal(you.actions(), marked(ACTIONS, {ACTIONS[0], ACTIONS[3]}), "the defaults")
-        expect_equal(you.preference(SHOW_ORIGINAL), "0", "show_original")
         you.send(BOB, "After the restart")
         expect_equal(bob.shown(YOU, "your message", "recv"), "[Translated: After the restart]", "what bob is shown")
         # The room replays its history on joining: your own line in it, as
@@ -392,11 +432,13 @@ def _cases(args, work, suite, clients, trace, short, server):
     suite.case("the settings survive a restart of your client", settings_survive_a_restart)
 
     def module_fixed_in_place():
-        # A plug-in folder with the bridge alone: no module anywhere it looks.
+        # A plug-in folder with the bridge alone, and a module path set that
+        # names no file: that path is the only place looked in.
         folder = os.path.join(work, "lonely")
         os.makedirs(folder)
         bridge = os.path.join(folder, "zorvek_purple.so")
         shutil.copy(args.bridge, bridge)
+        shutil.copy(args.module, os.path.join(folder, "user_zorvek.so"))  # beside it, and still not taken
         dave = start("dave")
         missing = os.path.join(work, "nowhere", "user_zorvek.so")
         expect_equal(dave.load_bridge(bridge, missing), ["plugin-loaded"], "loading the bridge without a module")
@@ -404,28 +446,23 @@ def _cases(args, work, suite, clients, trace, short, server):
         expect_equal((loaded, error), (True, ""), "the plug-in loaded, no error set")
         if MODULE_PATH not in dialog:
             raise Failure(f"the configure dialog does not offer the module's path: {dialog}")
+        problem = f"user_zorvek is not loaded; looked in, in order: 1) module not found: {missing}."
+        if not description.startswith("Zorvek cannot run: " + problem + "\n\n"):
+            raise Failure(f"the details do not say what is wrong, first: {description!r}")
         dave.sign_on_xmpp(server.port)
         status, lines = dave.command(BOB, "/zorvek_out 2")
-        prefix = "Zorvek Translator cannot run: "
-        if status != "ok" or len(lines) != 1 or not lines[0].startswith(prefix):
+        if status != "ok" or len(lines) != 1 or not lines[0].startswith("Zorvek cannot run: " + problem + " To fix it"):
             raise Failure(f"/zorvek_out 2 without a module: {status} {lines}")
-        problem = lines[0][len(prefix):]
-        places = [missing, os.path.join(folder, "user_zorvek", "user_zorvek.so"), os.path.join(folder, "user_zorvek.so")]
-        at = [problem.find(place) for place in places]
-        # The installed module's place comes last.
-        if -1 in at or at != sorted(at) or problem.find("user_zorvek.so", at[-1] + len(places[-1])) == -1:
-            raise Failure(f"not every place, in order, with the installed one last: {problem!r}")
-        if problem not in description:
-            raise Failure(f"the details do not say it: {description!r}")
         dave.send(BOB, "Hello as typed")
         expect_equal(unwrapped(bob.shown("dave@localhost", "dave's message", "recv")), "Hello as typed",
-                     "a message without the module")
+                     "a message without the module, its setting None")
         # Broken files, each named with its fault, then the real module.
         for path, fault in ((args.prosody_config, args.prosody_config),
                             (args.incomplete_module, "OnReceiveIM")):
             dave.set_preference("string", MODULE_PATH, path)
             status, lines = dave.command(BOB, "/zorvek_in")
-            if len(lines) != 1 or not lines[0].startswith(prefix) or path not in lines[0] or fault not in lines[0]:
+            if len(lines) != 1 or not lines[0].startswith("Zorvek cannot run: ") or path not in lines[0] \
+                    or fault not in lines[0]:
                 raise Failure(f"with {path}: {lines}")
         dave.set_preference("string", MODULE_PATH, args.module)
         expect_equal(dave.command(BOB, "/zorvek_out 2"), ("ok", [set_reply("output", 2)]),
@@ -433,9 +470,130 @@ def _cases(args, work, suite, clients, trace, short, server):
         dave.send(BOB, "Hello in Zorvek")
         expect_equal(unwrapped(bob.shown("dave@localhost", "dave's message", "recv")), zorvek("Hello in Zorvek"),
                      "the next message")
+        _, _, description, _ = dave.details()
+        if not description.startswith(f"user_zorvek is loaded from {args.module}.\n\n"):
+            raise Failure(f"the details after: {description!r}")
+        expect_equal(dave.stop(), 0, "dave's exit status")
+        clients.remove(dave)
 
-    suite.case("without its module the bridge loads, says where it looked, and takes the module once named",
-               module_fixed_in_place)
+    suite.case("without its module the bridge loads, says where it looked (the path set, alone), "
+               "and takes the module once named", module_fixed_in_place)
+
+    def module_gone_at_start():
+        # Frank, a Finch user, chose Zorvek for bob and the room; the module
+        # he named is gone when his client starts again.
+        module_folder = os.path.join(work, "frank-module")
+        os.makedirs(module_folder)
+        module = os.path.join(module_folder, "user_zorvek.so")
+        shutil.copy(args.module, module)
+        frank = start("frank", ui="gnt-purple")
+        expect_equal(frank.load_bridge(args.bridge, module), ["plugin-loaded"], "frank loading the bridge")
+        frank.sign_on_xmpp(server.port)
+        frank.join(ROOM, "frank")
+        expect_equal(titled(frank, BOB), BOB, "the title of a conversation that translates nothing")
+        for conversation, line in ((BOB, "/zorvek_out 2"), (BOB, "/zorvek_in 1"), (ROOM, "/zorvek_out 2")):
+            expect_equal(frank.command(conversation, line)[0], "ok", line)
+        expect_equal(titled(frank, BOB), BOB + " (Zorvek: both ways)", "the title with the module")
+        expect_equal(titled(frank, ROOM), ROOM + " (Zorvek: sending)", "the room's title")
+        expect_equal(frank.stop(), 0, "frank's exit status")
+        clients.remove(frank)
+        os.remove(module)
+
+        frank = start("frank", folder=frank.folder, run=2, ui="gnt-purple")
+        expect_equal(frank.load_bridge(args.bridge), ["plugin-loaded"], "loading the bridge, the module gone")
+        frank.sign_on_xmpp(server.port)
+        frank.join(ROOM, "frank")
+        _, _, description, _ = frank.details()
+        if not description.startswith(f"Zorvek cannot run: user_zorvek is not loaded; looked in, in order: "
+                                      f"1) module not found: {module}.\n\n"):
+            raise Failure(f"the details: {description!r}")
+        expect_equal(titled(frank, BOB), BOB + " (Zorvek: cannot run)", "the title while the module cannot run")
+
+        # Nothing goes out: not a message, not an action, not a room line.
+        def refusal(flags, line, text):
+            if not {"error", "nolog"} <= flags or not line.startswith("Not sent: Zorvek cannot run: "):
+                raise Failure(f"not a refusal: {flags} {line!r}")
+            for words in ("module not found: " + module, "Zorvek &gt; Send as typed"):
+                if words not in line:
+                    raise Failure(f"the refusal does not say {words!r}: {line!r}")
+            shown_as = text.replace("<", "&lt;").replace(">", "&gt;")  # its markup as text
+            if not line.endswith("As typed: " + shown_as):
+                raise Failure(f"the refusal does not end with the text as typed: {line!r}")
+
+        typed = "Secret plans for tonight, <b>module</b> gone &amp; more"
+        frank.do("say", BOB, typed)
+        refusal(*frank.system_lines(BOB, 1, "the line that it was not sent")[0], typed)
+        status, lines = frank.command(BOB, "/me waves secretly")
+        expect_equal((status, len(lines)), ("ok", 1), "the action")
+        refusal({"error", "nolog"}, lines[0], "/me waves secretly")
+        frank.do("say", ROOM, "The room's secret")
+        refusal(*frank.system_lines(ROOM, 1, "the room's line that it was not sent")[0], "The room's secret")
+        frank.nothing_shown(BOB, "send")
+        # What bob receives next is what frank sends as typed: the refused
+        # ones never left (one XMPP stream keeps its order).
+        expect_equal(frank.choose(BOB, "Zorvek > Send as typed"), ["Now sending as typed to bob@localhost. "
+                     f"Zorvek cannot run: user_zorvek is not loaded; looked in, in order: 1) module not found: "
+                     f"{module}."], "choosing Send as typed while the module cannot run")
+        frank.send(BOB, "Sent as typed, on purpose")
+        expect_equal(unwrapped(bob.shown("frank@localhost", "frank's first message", "recv")),
+                     "Sent as typed, on purpose", "the first thing bob is shown")
+        frank.choose(ROOM, "Zorvek > Send as typed")
+        expect_equal(bob.command(ROOM, "/zorvek_in 0")[0], "ok", "bob's /zorvek_in 0 in the room")
+        frank.do("say", ROOM, "Room line as typed")
+        expect_equal(unwrapped(bob.shown(ROOM, "frank's first room line", "recv", "frank")), "Room line as typed",
+                     "the first room line bob is shown from frank")
+
+        # Received: as they came, and one notice for the conversation.
+        for n in range(3):
+            bob.send("frank@localhost", zorvek(f"Message {n}"))
+        received = [unwrapped(frank.shown(BOB, f"bob's message {n}", "recv")) for n in range(3)]
+        expect_equal(received, [zorvek(f"Message {n}") for n in range(3)], "bob's messages, as they came")
+        [(flags, line)] = frank.system_lines(BOB, 1, "the notice")
+        if not line.startswith("Received messages are not translated: Zorvek cannot run: ") \
+                or "Show received as it came" not in line:
+            raise Failure(f"the notice: {line!r}")
+        frank.nothing_shown(BOB, "system")
+
+        # The file put back: the next message goes in Zorvek, no restart.
+        frank.choose(BOB, "Zorvek > Send in Zorvek")
+        shutil.copy(args.module, module)
+        frank.send(BOB, "Back in Zorvek")
+        expect_equal(unwrapped(bob.shown("frank@localhost", "frank's message", "recv")), zorvek("Back in Zorvek"),
+                     "what bob is shown")
+        bob.send("frank@localhost", zorvek("Readable again"))
+        expect_equal(frank.shown(BOB, "bob's message", "recv"), "[Translated: Readable again]", "what frank sees")
+        expect_equal(titled(frank, BOB), BOB + " (Zorvek: both ways)", "the title once the module is back")
+        expect_equal(frank.choose(BOB, "Zorvek > Send in English"), ["Now sending in English to bob@localhost."],
+                     "a choice once the module is back")
+        for item in ("Send as typed", "Show received as it came"):
+            frank.choose(BOB, "Zorvek > " + item)
+        expect_equal(titled(frank, BOB), BOB, "the plain title when both are off")
+
+        # A path typed a key at a time: nothing looked for, nothing logged.
+        lines_before = frank.log_lines()
+        typed_path = os.path.join(work, "typed", "user_zorvek.so")
+        for end in range(1, len(typed_path) + 1):
+            frank.set_preference("string", MODULE_PATH, typed_path[:end])
+        expect_equal(frank.log_lines(), lines_before, "debug lines while a path is typed")
+        _, _, description, _ = frank.details()
+        if not description.startswith("The module's path changed: it is tried at the next message or command"):
+            raise Failure(f"the details after a path is typed: {description!r}")
+        # The dialog opened again looks at the path typed, once.
+        dialog = frank.dialog()
+        expect_equal(dialog[1], f"Zorvek cannot run: user_zorvek is not loaded; looked in, in order: "
+                                f"1) module not found: {typed_path}.", "the dialog's line on the module")
+        if MODULE_PATH + "=Path (empty: usual places):" not in dialog:
+            raise Failure(f"the dialog: {dialog}")
+        looked = frank.log_lines() - lines_before
+        if looked == 0:
+            raise Failure("opening the dialog looked for no module")
+        frank.set_preference("string", MODULE_PATH, module)
+        expect_equal(frank.dialog()[1], f"user_zorvek is loaded from {module}.", "the dialog with the module")
+        print(f"  {len(typed_path)} keys typed: no look for the module, no debug line; the dialog opened "
+              f"after: {looked} line(s)")
+
+    suite.case("the module gone at start: nothing goes out, each conversation says so, one notice for what "
+               "comes in, Finch's title shows it, and the file put back is used at once", module_gone_at_start)
 
     def installed_for_one_user():
         # As the README installs it: the module in a folder of its own
@@ -449,7 +607,7 @@ def _cases(args, work, suite, clients, trace, short, server):
         expect_equal(eve.probed(plugins), ["zorvek_purple.so:ok"], "what libpurple probed at start")
         expect_equal(eve.load_bridge(os.path.join(plugins, "zorvek_purple.so")), ["plugin-loaded"], "loading it")
         loaded, error, description, _ = eve.details()
-        if not loaded or error or "cannot run" in description:
+        if not loaded or error or not description.startswith("user_zorvek is loaded from "):
             raise Failure(f"the details: {loaded} {error!r} {description!r}")
         eve.sign_on_xmpp(server.port)
         expect_equal(eve.command(BOB, "/zorvek_out 2"), ("ok", [set_reply("output", 2)]), "/zorvek_out 2")

@@ -4,8 +4,14 @@ own home folder, chatting over an ngircd server that this script starts on
 127.0.0.1 on a free port. "you" (alice) runs the bridge; "friend" (bob) runs
 without it first, so that what he is shown is what went over the wire, and
 then loads it. Two plain IRC clients of this script's own read the exact bytes
-of the wire: carol in the channel, and one named like a service. Everything it
-writes stays in the --work folder; it stops only the processes it started.
+of the wire: carol in the channel, and one named like a service. A small IRC
+server of the script's own on 127.0.0.1 sends what a hostile or unusual server
+may (nick changes, messages to a channel's operators, an action with text
+after it, colours). Further WeeChats start for one case each: mia, whose
+module is missing at start; a newcomer installed as the README says; one
+upgraded from the plug-in options of an earlier version; and one with the
+plug-in alone in a prefix. Everything it writes stays in the --work folder;
+it stops only the processes it started.
 
 Each WeeChat is typed into through its fifo plug-in and read through the
 files its logger plug-in writes, one per buffer.
@@ -29,18 +35,25 @@ import ngircd  # noqa: E402
 from processes import end_with_this_script, off_loopback, stop_process  # noqa: E402
 from suite import Failure, Suite  # noqa: E402
 
+from hostile_server import HostileServer  # noqa: E402
+
 SKIPPED = 77
 WAIT = 15.0  # seconds, the longest any single step may take
 
 SERVER = "t"  # WeeChat's name for the IRC server
-QUERY_TAIL = "Use an argument with this command to set the translation method."
-STATE_LIST = ["0 - None", "1 - To English (assume from Zorvek)", "2 - To Zorvek (assume from English)"]
+QUERY_TAIL = "zorvek: Use an argument with this command to set the translation method."
+STATE_LIST = ["zorvek: 0 - None", "zorvek: 1 - To English (assume from Zorvek)",
+              "zorvek: 2 - To Zorvek (assume from English)"]
 TO_ZORVEK = "To Zorvek (assume from English)"
 TO_ENGLISH = "To English (assume from Zorvek)"
 LOG_SUFFIX = ".weechatlog"
+ALPHABET = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+CORE = "core.weechat"
+OUTSIDE = "zorvek: /zorvek_out: translation settings belong to IRC queries and channels; type it in one of them"
 # The prefixes of logged lines that are no one's message: WeeChat's own
 # notes, joins and parts, errors.
 NOT_MESSAGES = ("", "--", "-->", "<--", "=!=")
+ANSI = re.compile(r"\x1b\[[0-9;]*m")  # the colours of logger.file.color_lines
 
 
 def expect_equal(actual, expected, what):
@@ -82,7 +95,7 @@ class WeeChat:
     """One headless WeeChat process with its home folder, which outlives the
     process so that a new start finds the old settings."""
 
-    def __init__(self, name, nick, args, port, plugin=None, trace=False, connect=True):
+    def __init__(self, name, nick, args, port, plugin=None, trace=False, connect=True, autoload=()):
         self.name = name
         self.home = os.path.join(args.work, name)
         os.makedirs(self.home, exist_ok=True)
@@ -110,7 +123,7 @@ class WeeChat:
         if connect:
             commands.append(f"/connect {SERVER}")
         # Only the plug-ins the test needs, no scripts, nothing fetched.
-        command = ["weechat-headless", "-d", self.home, "-P", "irc,fifo,logger", "-s", "-a", "--stdout",
+        command = ["weechat-headless", "-d", self.home, "-P", ",".join(["irc", "fifo", "logger", *autoload]), "-s", "-a", "--stdout",
                    "-r", ";".join(commands)]
         if trace:
             # WeeChat connects in a child it forks, so follow children.
@@ -173,10 +186,11 @@ class WeeChat:
                                  (prefix is None or line[1] == prefix), what)
         return line[2]
 
-    def command(self, buffer, command, where=None):
+    def command(self, buffer, command, where=None, prefixes=False):
         """Types a command; returns what it printed in `where` (by default
         the same buffer) up to a mark printed after it, but for messages,
-        which stay for a wait for them."""
+        which stay for a wait for them; with `prefixes`, each line as
+        (prefix, text)."""
         where = where or buffer
         start = len(self.lines(where))
         self.marks += 1
@@ -187,8 +201,9 @@ class WeeChat:
         def marked():
             lines = self.lines(where)[start:]
             for index, line in enumerate(lines):
-                if line[2] == mark:
-                    return ([line[2] for line in lines[:index] if line[1] in NOT_MESSAGES],)
+                if ANSI.sub("", line[2]) == mark:
+                    return ([(line[1], line[2]) if prefixes else line[2] for line in lines[:index]
+                             if line[1] in NOT_MESSAGES],)
             return None
         try:
             return wait_until(marked, f"the output of {command}")[0]
@@ -275,7 +290,7 @@ class WireTap:
         self.socket.close()
 
 
-def bar_item(client, buffer):
+def bar_item(client, buffer, raw=False):
     """The text of the bar item "zorvek" in the status bar while `buffer` is
     shown. Headless WeeChat draws no bars, but its dump holds their content."""
     # Its content is built anew when the buffer shown changes.
@@ -286,7 +301,9 @@ def bar_item(client, buffer):
     if not contents:
         raise Failure("no bar item \"zorvek\" in the dump")
     # Without its colour codes, and the brackets the bar puts around it.
-    text = re.sub(r"\.F\d\d|\.b.", "", contents[-1])
+    text = contents[-1] if raw else re.sub(r"\.F?\d\d|\.b.", "", contents[-1])
+    if text == "(null)":  # an empty item
+        return ""
     return text[1:-1] if text.startswith("[") and text.endswith("]") else text
 
 
@@ -297,6 +314,10 @@ def run(args, server, suite):
     friends_query = f"irc.{SERVER}.alice"
     room = f"irc.{SERVER}.#room"
     typed = "Hello Bob, are you there? It is 5 o'clock."
+    cipher = {}  # each letter's substitute in Zorvek
+
+    def zorvek(text):
+        return "".join(cipher.get(c, c) for c in text)
 
     def start(*start_args, **start_kwargs):
         client = WeeChat(*start_args, **start_kwargs)
@@ -319,13 +340,15 @@ def run(args, server, suite):
         you.type(f"irc.server.{SERVER}", "/query bob")
 
         def command_replies():
-            expect_equal(you.command(query, "/zorvek_out 2"), [f"Translation output set to: {TO_ZORVEK}"],
+            expect_equal(you.command(query, "/zorvek_out 2"), [f"zorvek: Translation output set to: {TO_ZORVEK}"],
                          "/zorvek_out 2")
-            expect_equal(you.command(query, "/zorvek_in"), ["Input translation is: None", QUERY_TAIL],
+            expect_equal(you.command(query, "/zorvek_in"), ["zorvek: Input translation is: None", QUERY_TAIL],
                          "/zorvek_in alone")
-            expect_equal(you.command(query, "/zorvek_out 7"),
-                         ["7 is not a valid translation state. Valid states are:"] + STATE_LIST, "/zorvek_out 7")
-            expect_equal(you.command(query, "/zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+            # An error has WeeChat's error prefix.
+            expect_equal(you.command(query, "/zorvek_out 7", prefixes=True),
+                         [("=!=", line) for line in ["zorvek: 7 is not a valid translation state. Valid states are:"]
+                          + STATE_LIST], "/zorvek_out 7")
+            expect_equal(you.command(query, "/zorvek_out"), [f"zorvek: Output translation is: {TO_ZORVEK}", QUERY_TAIL],
                          "the setting after a bad number")
             # WeeChat prints help in its core buffer.
             help_lines = you.command(query, "/help zorvek_out", where="core.weechat")
@@ -375,7 +398,7 @@ def run(args, server, suite):
         def services_never_translated():
             service_query = f"irc.{SERVER}.HelpServ"  # the fifo wants the case of the nick
             you.type(f"irc.server.{SERVER}", "/query HelpServ")
-            expect_equal(you.command(service_query, "/zorvek_out 2"), [f"Translation output set to: {TO_ZORVEK}"],
+            expect_equal(you.command(service_query, "/zorvek_out 2"), [f"zorvek: Translation output set to: {TO_ZORVEK}"],
                          "/zorvek_out 2 with HelpServ")
             you.type(service_query, "register alice secret")
             expect_equal(service.next_message("the message to the service"),
@@ -395,7 +418,7 @@ def run(args, server, suite):
             expect_equal(carol.next_message("your plain message"), ("alice", "#room", "plain words"),
                          "the wire with None")
             expect_equal(friend.message(room, "your plain message"), "plain words", "what the friend is shown")
-            expect_equal(you.command(room, "/zorvek_out 2"), [f"Translation output set to: {TO_ZORVEK}"],
+            expect_equal(you.command(room, "/zorvek_out 2"), [f"zorvek: Translation output set to: {TO_ZORVEK}"],
                          "/zorvek_out 2 in #room")
             you.type(room, "Hello room")
             sender, target, wire = carol.next_message("your message in #room")
@@ -403,6 +426,12 @@ def run(args, server, suite):
             expect_ciphered(wire, "Hello room")
             expect_equal(friend.message(room, "your message in #room"), wire, "what the friend is shown")
             expect_equal(bar_item(you, room), "Zorvek in:off out:Zorvek", "the bar item in #room after the change")
+            # Every letter's substitute, for the lines the hostile server sends.
+            you.type(room, ALPHABET)
+            wire = carol.next_message("the alphabet")[2]
+            expect_ciphered(wire, ALPHABET)
+            cipher.update(zip(ALPHABET, wire))
+            friend.message(room, "the alphabet")
 
         suite.case("a channel has settings of its own, shown by the bar item", channel_has_its_own_settings)
 
@@ -425,7 +454,7 @@ def run(args, server, suite):
         def friend_with_bridge_reads_english():
             expect_equal(friend.command("core.weechat", f"/plugin load {args.plugin}"), ['Plugin "zorvek" loaded'],
                          "the friend loading the bridge")
-            expect_equal(friend.command(friends_query, "/zorvek_in 1"), [f"Translation input set to: {TO_ENGLISH}"],
+            expect_equal(friend.command(friends_query, "/zorvek_in 1"), [f"zorvek: Translation input set to: {TO_ENGLISH}"],
                          "/zorvek_in 1")
             you.type(query, typed)
             expect_equal(friend.message(friends_query, "your message"), f"[Translated: {typed}]",
@@ -445,7 +474,7 @@ def run(args, server, suite):
         suite.case("the friend with the bridge and /zorvek_in 1 reads what you typed", friend_with_bridge_reads_english)
 
         def formatting_comes_back():
-            expect_equal(friend.command(room, "/zorvek_in 1")[0], f"Translation input set to: {TO_ENGLISH}",
+            expect_equal(friend.command(room, "/zorvek_in 1")[0], f"zorvek: Translation input set to: {TO_ENGLISH}",
                          "/zorvek_in 1 in #room")
             text = "\x02bold\x02 \x0304,12red\x03 \x1ditalic\x1d \x04FFaa00hex\x04 see http://Example.com/Zorvek"
             you.skip_to_end(room)
@@ -479,9 +508,9 @@ def run(args, server, suite):
             stop(you)
             you = start("you", "alice", args, server.port, plugin=args.plugin)
             you.type(f"irc.server.{SERVER}", "/query bob")
-            expect_equal(you.command(query, "/zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+            expect_equal(you.command(query, "/zorvek_out"), [f"zorvek: Output translation is: {TO_ZORVEK}", QUERY_TAIL],
                          "the query's setting after the restart")
-            expect_equal(you.command(query, "/zorvek_in"), ["Input translation is: None", QUERY_TAIL],
+            expect_equal(you.command(query, "/zorvek_in"), ["zorvek: Input translation is: None", QUERY_TAIL],
                          "the other setting after the restart")
             you.type(query, typed)
             expect_equal(friend.message(friends_query, "your message"), f"[Translated: {typed}]",
@@ -489,43 +518,324 @@ def run(args, server, suite):
 
         suite.case("the settings of each buffer survive a restart", settings_survive_a_restart)
 
+        def names_kept_as_typed():
+            you.type(f"irc.server.{SERVER}", "/join #room")
+            you.wait_line(room, lambda line: "has joined #room" in line[2], "you in #room again")
+            text = "carol: see #room and #Zorvek, then dave: ok"
+            you.type(room, text)
+            _, _, wire = carol.next_message("the addressed message")
+            kept = set(range(len("carol")))
+            for name in ("#room", "#Zorvek"):
+                kept |= set(range(text.index(name), text.index(name) + len(name)))
+            expect_ciphered(wire, text, kept)
+            friend.message(room, "the addressed message")
+            # Someone not in the channel is no addressee.
+            you.type(room, "dave: hello")
+            expect_ciphered(carol.next_message("the message to no member")[2], "dave: hello")
+            friend.message(room, "the message to no member")
+
+        suite.case("in a channel a member addressed and channel names go as typed", names_kept_as_typed)
+
+        def buffer_option_takes_effect():
+            option = f"zorvek.buffer.irc.{SERVER}.#room"
+
+            def sent(text):
+                you.type(room, text)
+                wire = carol.next_message(f"your message {text!r}")[2]
+                friend.message(room, f"your message {text!r}")
+                return wire
+
+            you.command(CORE, f'/set {option} "in:0 out:0"')
+            expect_equal(sent("plain again"), "plain again", "the wire after /set out:0")
+            expect_equal(bar_item(you, room), "Zorvek in:off out:off", "the bar item after /set")
+            you.command(CORE, f'/set {option} "in:0 out:2"')
+            expect_ciphered(sent("Zorvek again"), "Zorvek again")
+            # A value that is no setting is refused, and changes nothing.
+            replies = you.command(CORE, f'/set {option} "sideways"', prefixes=True)
+            if not any(prefix == "=!=" for prefix, _ in replies):
+                raise Failure(f"/set of a bad value printed {replies}")
+            expect_ciphered(sent("Still Zorvek"), "Still Zorvek")
+            you.command(CORE, f"/unset {option}")
+            expect_equal(sent("unset plain"), "unset plain", "the wire after /unset")
+            # The file, written by /save, edited and read again by /reload.
+            you.command(room, "/zorvek_out 2")
+            you.command(CORE, "/save zorvek")
+            path = os.path.join(you.home, "zorvek.conf")
+            with open(path) as conf:
+                text = conf.read()
+            line = next((line for line in text.splitlines() if "#room" in line and "out:2" in line), None)
+            if line is None:
+                raise Failure(f"zorvek.conf does not hold #room's setting:\n{text}")
+            with open(path, "w") as conf:
+                conf.write(text.replace(line, line.replace("out:2", "out:0")))
+            you.command(CORE, "/reload zorvek")
+            expect_equal(sent("edited plain"), "edited plain", "the wire after the edited file was reloaded")
+            you.command(room, "/zorvek_out 2")
+            expect_ciphered(sent("Back in Zorvek"), "Back in Zorvek")
+
+        suite.case("/set, /unset, /save and /reload of a buffer's option take effect at the next message",
+                   buffer_option_takes_effect)
+
+        def commands_outside_conversations():
+            for buffer in (CORE, f"irc.server.{SERVER}"):
+                expect_equal(you.command(buffer, "/zorvek_out 2", prefixes=True), [("=!=", OUTSIDE)],
+                             f"/zorvek_out 2 in {buffer}")
+                expect_equal(bar_item(you, buffer), "", f"the bar item in {buffer}")
+            stored = you.command(CORE, "/set zorvek.buffer.*")
+            if any("core" in line or "server" in line for line in stored):
+                raise Failure(f"a setting was stored for a buffer that is no conversation: {stored}")
+
+        suite.case("the commands outside a query or channel say where settings belong, and store nothing",
+                   commands_outside_conversations)
+
+        hostile = HostileServer(WAIT)
+        taps.append(hostile)
+        hostile_channel = "irc.h.#c"
+
+        def hostile_server_joined():
+            you.type(CORE, f"/server add h 127.0.0.1/{hostile.port} -notls")
+            you.type(CORE, "/connect h")
+            hostile.accept()
+            hostile.wait(lambda line: line.startswith("USER "), "registration")
+            you.wait_line("irc.server.h", lambda line: "Welcome to the Internet Relay Network" in line[2],
+                          "the welcome of the hostile server")
+            you.type("irc.server.h", "/join #c")
+            hostile.wait(lambda line: line.startswith("JOIN "), "join")
+            you.wait_line(hostile_channel, lambda line: "has joined #c" in line[2], "you in #c")
+            for command in ("/zorvek_in 1", "/zorvek_out 2"):
+                you.command(hostile_channel, command)
+
+        suite.case("a second, hostile server of the test's own on 127.0.0.1", hostile_server_joined)
+
+        def settings_follow_a_nick_change():
+            you.type("irc.server.h", "/query eve")
+            for command in ("/zorvek_in 1", "/zorvek_out 2"):
+                you.command("irc.h.eve", command)
+            hostile.send(":eve!u@127.0.0.1 NICK :eve2")
+            you.wait_line(hostile_channel, lambda line: "eve2" in line[2], "eve's new nick in #c")
+            expect_equal(bar_item(you, "irc.h.eve2"), "Zorvek in:English out:Zorvek", "the bar item of eve2's query")
+            hostile.send(f":eve2!u@127.0.0.1 PRIVMSG alice :{zorvek('Hello again')}")
+            expect_equal(you.message("irc.h.eve2", "eve2's message"), "[Translated: Hello again]",
+                         "what eve2's query shows")
+            you.type("irc.h.eve2", "Hi there")
+            line = hostile.wait(lambda line: line.startswith("PRIVMSG eve2 "), "your message to eve2")
+            expect_equal(line, f"PRIVMSG eve2 :{zorvek('Hi there')}", "what goes to eve2")
+            stored = you.command(CORE, "/set zorvek.buffer.irc.h.*")
+            stored = [line.strip() for line in stored]
+            if not any(line.startswith("zorvek.buffer.irc.h.eve2 = ") for line in stored) or \
+                    any(line.startswith("zorvek.buffer.irc.h.eve = ") for line in stored):
+                raise Failure(f"the stored options after the nick change: {stored}")
+
+        suite.case("a nick change takes the query's settings and its option to the new nick",
+                   settings_follow_a_nick_change)
+
+        def status_message_follows_the_channel():
+            hostile.send(f":eve2!u@127.0.0.1 PRIVMSG @#c :{zorvek('For the operators')}")
+            line, _ = you.wait_line(hostile_channel, lambda line: "Translated" in line[2] or "operators" in line[2]
+                                    or zorvek("operators") in line[2], "the message to #c's operators")
+            if "[Translated: For the operators]" not in line[2]:
+                raise Failure(f"#c shows {line}")
+            you.type(hostile_channel, "/msg @#c Ops only")
+            line = hostile.wait(lambda line: line.startswith("PRIVMSG @#c "), "your message to #c's operators")
+            expect_equal(line, f"PRIVMSG @#c :{zorvek('Ops only')}", "what goes to @#c")
+
+        suite.case("a message to a channel's operators (@#c) has the channel's settings, both ways",
+                   status_message_follows_the_channel)
+
+        def action_with_text_after_it():
+            hostile.send(f":eve2!u@127.0.0.1 PRIVMSG #c :\x01ACTION {zorvek('waves')}\x01 extra")
+            line, skipped = you.wait_line(hostile_channel, lambda line: line[1] not in NOT_MESSAGES[1:],
+                                          "eve2's action")
+            expect_equal(line[1:], (" *", "eve2 [Translated: waves] extra"), "the action as shown")
+            mark = you.command(hostile_channel, "/print -buffer irc.server.h zorvek-test-ctcp",
+                               where="irc.server.h")
+            if any("CTCP" in text for text in mark):
+                raise Failure(f"the rest was taken for a CTCP message: {mark}")
+
+        suite.case("an action with text after its closing mark is one line: its words translated, the rest as it came",
+                   action_with_text_after_it)
+
+        def bracket_drawn_plain():
+            you.command(CORE, "/set logger.file.color_lines on")
+            hostile.send(f":eve2!u@127.0.0.1 PRIVMSG #c :{zorvek('Red')} \x0304")
+            you.wait_line(hostile_channel, lambda line: "Translated: Red" in line[2], "eve2's coloured message")
+            you.command(CORE, "/set logger.file.color_lines off")
+            shown = next(line[2] for line in reversed(you.lines(hostile_channel)) if "Translated: Red" in line[2])
+            # The log's ANSI colours: a reset between the colour and the bracket.
+            if not re.search(r"\[Translated: Red \x1b\[[0-9;]*m+\x1b\[0m\]", shown):
+                raise Failure(f"the bracket after a colour: {shown!r}")
+
+        suite.case("a received text ending in a colour has a reset before the closing bracket", bracket_drawn_plain)
+
+        def nick_change_to_a_channel_moves_nothing():
+            hostile.send(":eve2!u@127.0.0.1 NICK :#c")
+            you.command(CORE, "/print sync")
+            expect_equal(you.command(hostile_channel, "/zorvek_in"),
+                         [f"zorvek: Input translation is: {TO_ENGLISH}", QUERY_TAIL], "#c's own setting")
+            stored = [line.strip() for line in you.command(CORE, "/set zorvek.buffer.irc.h.*")]
+            if not any(line.startswith("zorvek.buffer.irc.h.eve2 = ") for line in stored):
+                raise Failure(f"a server's NICK to a channel name moved eve2's settings: {stored}")
+
+        suite.case("a server's NICK to a channel's name moves no settings", nick_change_to_a_channel_moves_nothing)
+
+        def fail_closed():
+            missing = os.path.join(args.work, "missing", "user_zorvek.so")
+            os.makedirs(os.path.dirname(missing), exist_ok=True)
+            mia = start("mia", "mia", args, server.port, plugin=args.plugin)
+            mia.command(CORE, f"/set zorvek.file.module_path {missing}")
+            for name in ("carol", "#room"):
+                mia.command(CORE, f'/set zorvek.buffer.irc.{SERVER}.{name} "in:1 out:2"')
+            stop(mia)
+            mia = start("mia", "mia", args, server.port, plugin=args.plugin)
+            line = mia.wait_line(CORE, lambda line: "cannot run" in line[2], "the problem at load")[0]
+            expect_equal(line[1], "=!=", "the problem's prefix")
+            if missing not in line[2] or "set zorvek.file.module_path" not in line[2]:
+                raise Failure(f"the problem at load: {line[2]}")
+            mias_query = f"irc.{SERVER}.carol"
+            mia.type(f"irc.server.{SERVER}", "/join #room")
+            mia.wait_line(room, lambda line: "has joined #room" in line[2], "mia in #room")
+            mia.type(f"irc.server.{SERVER}", "/query carol")
+            for buffer, text, shown, prefix in ((mias_query, "secret words", "secret words", "mia"),
+                                                (mias_query, "/me waves", "mia waves", " *"),
+                                                (room, "room secret", "room secret", "mia")):
+                mia.type(buffer, text)
+                line, _ = mia.wait_line(buffer, lambda line: line[1] not in NOT_MESSAGES, f"your {text!r}")
+                expect_equal(line[1:], (prefix, shown), "your line as typed")
+                line, _ = mia.wait_line(buffer, lambda line: line[1] == "=!=", f"the refusal of {text!r}")
+                typed = text.replace("/me ", "")
+                option = f"zorvek.buffer.{buffer.lower()}"
+                if not (line[2].startswith("zorvek: Not sent: Zorvek cannot run:") and
+                        f"set out:0 in this buffer's option {option} (/fset zorvek)" in line[2] and
+                        line[2].endswith(f"As typed: {typed}")):
+                    raise Failure(f"the refusal: {line[2]}")
+            # Nothing went out: the next thing carol receives from mia is a notice.
+            mia.type(mias_query, "/notice carol probe")
+            carol.wait(lambda line: line.startswith(":mia!") and " NOTICE carol :probe" in line, "mia's notice")
+            sent = [message for message in carol.messages if message[0] == "mia"]
+            expect_equal(sent, [], "what mia sent while the module could not run")
+            expect_equal(bar_item(mia, mias_query), "Zorvek in:English out:Zorvek cannot run",
+                         "the bar item while the module cannot run")
+            if not re.search(r"\.F?\d\dcannot run", bar_item(mia, mias_query, raw=True)):
+                raise Failure("\"cannot run\" is not in a colour of its own")
+            # Received messages: shown as they came, the buffer told once.
+            for buffer, target in ((mias_query, "mia"), (room, "#room")):
+                before = len(mia.lines(buffer))
+                for text in ("First one", "Second one"):
+                    carol.send(f"PRIVMSG {target} :{zorvek(text)}")
+                    line, _ = mia.wait_line(buffer, lambda line: line[1].lstrip("@+") == "carol", f"carol's {text!r}")
+                    expect_equal(line[2], zorvek(text), "a message shown as it came")
+                mia.command(buffer, "/print sync")
+                notices = [line[2] for line in mia.lines(buffer)[before:] if line[1] == "=!="]
+                if len(notices) != 1 or not notices[0].startswith("zorvek: Received messages are not translated"):
+                    raise Failure(f"{buffer} was told {notices}")
+            # The file put back: the next message goes in Zorvek, no restart.
+            shutil.copy(args.module, missing)
+            mia.type(mias_query, "Now it works")
+            expect_equal(carol.next_message("mia's message once the module is back"),
+                         ("mia", "carol", zorvek("Now it works")), "the wire once the module is back")
+            carol.send(f"PRIVMSG mia :{zorvek('Read it')}")
+            expect_equal(mia.message(mias_query, "carol's message once the module is back", "carol"),
+                         "[Translated: Read it]", "a message received once the module is back")
+            expect_equal(bar_item(mia, mias_query), "Zorvek in:English out:Zorvek", "the bar item once it runs")
+            stop(mia)
+
+        suite.case("with the module missing nothing goes out untranslated, and each buffer says so once it runs again",
+                   fail_closed)
+
+        def one_user_install():
+            # As the README installs it: the plug-in among WeeChat's, the
+            # module in a folder of its own in WeeChat's data folder.
+            home = os.path.join(args.work, "newcomer")
+            for folder in ("plugins", "zorvek"):
+                os.makedirs(os.path.join(home, folder), exist_ok=True)
+            shutil.copy(args.plugin, os.path.join(home, "plugins", "zorvek.so"))
+            shutil.copy(args.module, os.path.join(home, "zorvek", "user_zorvek.so"))
+            newcomer = start("newcomer", "nia", args, None, connect=False, autoload=("zorvek",))
+            # Loaded at start before the logger, so its lines are read from /plugin list.
+            listed = newcomer.command(CORE, "/plugin list zorvek")
+            if not any(line.strip().startswith("zorvek: Chat in Zorvek") for line in listed):
+                raise Failure(f"zorvek is not loaded at start: {listed}")
+            log = newcomer.stdout_since_start()
+            if re.search(r"(?i)error|failed|unable|not found", log):
+                raise Failure(f"WeeChat's log at start tells of an error: {log}")
+            replies = newcomer.command(CORE, "/plugin reload zorvek", prefixes=True)
+            expect_equal(replies, [("", 'Plugin "zorvek" unloaded'), ("", 'Plugin "zorvek" loaded')],
+                         "/plugin reload zorvek")
+            replies = newcomer.command(CORE, "/plugin unload zorvek", prefixes=True)
+            replies += newcomer.command(CORE, "/plugin load zorvek", prefixes=True)
+            expect_equal(replies, [("", 'Plugin "zorvek" unloaded'), ("", 'Plugin "zorvek" loaded')],
+                         "/plugin unload zorvek, /plugin load zorvek")
+            stop(newcomer)
+
+        suite.case("installed for one user as the README says, it loads by its name with no error",
+                   one_user_install)
+
+        def old_options_moved():
+            home = os.path.join(args.work, "upgrader")
+            os.makedirs(home, exist_ok=True)
+            with open(os.path.join(home, "plugins.conf"), "w") as conf:
+                conf.write(f'[var]\nzorvek.module_path = "{args.module}"\n'
+                           f'zorvek.settings.irc.{SERVER}.Bob = "in:1 out:2"\n'
+                           f'zorvek.settings.irc.{SERVER}.#room = "in:0 out:2"\n'
+                           f'[desc]\nzorvek.module_path = "path of the user_zorvek.so module"\n')
+            upgrader = start("upgrader", "uma", args, None, plugin=args.plugin, connect=False)
+            upgrader.wait_line(CORE, lambda line: line[2] == "zorvek: 3 values moved from plugins.var.zorvek to "
+                               "zorvek.conf (/fset zorvek shows them)", "the note of the move")
+            stored = [line.strip() for line in upgrader.command(CORE, "/set zorvek.*")]
+            for wanted in (f'zorvek.buffer.irc.{SERVER}.bob = "in:1 out:2"',
+                           f'zorvek.buffer.irc.{SERVER}.#room = "in:0 out:2"',
+                           f'zorvek.file.module_path = "{args.module}"'):
+                if not any(line.startswith(wanted) for line in stored):
+                    raise Failure(f"no {wanted} in {stored}")
+            left = [line.strip() for line in upgrader.command(CORE, "/set plugins.*zorvek*")]
+            if any(line.startswith("plugins.") for line in left):
+                raise Failure(f"the old options are still there: {left}")
+            stop(upgrader)
+            upgrader = start("upgrader", "uma", args, None, plugin=args.plugin, connect=False)
+            since_start = upgrader.command(CORE, "/print sync")
+            moved = [line for line in since_start if "moved" in line]
+            stop(upgrader)
+            expect_equal(moved, [], "a second start's notes")
+
+        suite.case("the values of plugins.var.zorvek move to zorvek.conf once, and the core buffer says so",
+                   old_options_moved)
+
         def module_found_or_reported():
             # The plug-in installed alone, as a package lays it out: the
-            # module is looked for beside it, then where the module installs.
+            # module is looked for in WeeChat's data folder, beside the
+            # plug-in, then where the module installs.
             prefix = os.path.join(args.work, "prefix")
             plugin_folder = os.path.join(prefix, args.plugin_dir)
             installed_module = os.path.join(prefix, args.module_dir, "user_zorvek.so")
             os.makedirs(plugin_folder, exist_ok=True)
-            plugin = os.path.join(plugin_folder, "zorvek_weechat.so")
+            plugin = os.path.join(plugin_folder, "zorvek.so")
             shutil.copy(args.plugin, plugin)
             lone = start("lone", "dave", args, None, plugin=plugin, connect=False)
             core = "core.weechat"
+            own = os.path.join(lone.home, "zorvek", "user_zorvek.so")
             beside = os.path.join(plugin_folder, "user_zorvek.so")
-            problem = lone.wait_line(core, lambda line: line[2].startswith("zorvek: user_zorvek is not loaded"),
-                                     "the problem at load")[0][2]
-            for place in (beside, installed_module):
-                if place not in problem:
-                    raise Failure(f"the problem does not name {place}: {problem}")
-            replies = lone.command(core, "/zorvek_out")
-            if len(replies) != 1 or not replies[0].startswith("zorvek: user_zorvek is not loaded"):
-                raise Failure(f"/zorvek_out without the module printed {replies}")
+            line = lone.wait_line(core, lambda line: "user_zorvek is not loaded" in line[2], "the problem at load")[0]
+            expect_equal(line[1], "=!=", "the problem's prefix")
+            if not line[2].startswith("zorvek: Zorvek cannot run: user_zorvek is not loaded"):
+                raise Failure(f"the problem at load: {line[2]}")
+            places = [line[2].find(place + ";") for place in (own, beside, installed_module)]
+            if -1 in places or places != sorted(places):
+                raise Failure(f"the problem does not name {own}, {beside}, {installed_module} in order: {line[2]}")
             not_a_library = os.path.join(args.work, "not_a_library.so")
             with open(not_a_library, "w") as out:
                 out.write("not a library\n")
             # The file the option names is the only one tried.
-            replies = lone.command(core, f"/set plugins.var.zorvek.module_path {not_a_library}")
+            replies = lone.command(core, f"/set zorvek.file.module_path {not_a_library}")
             if not any(not_a_library in line and beside not in line for line in replies):
                 raise Failure(f"the problem with a file that is no library does not name it alone: {replies}")
-            replies = lone.command(core, f"/set plugins.var.zorvek.module_path {args.module}")
-            if "zorvek: the module is loaded" not in replies:
+            replies = lone.command(core, f"/set zorvek.file.module_path {args.module}")
+            if f"zorvek: user_zorvek is loaded from {args.module}." not in replies:
                 raise Failure(f"setting the option printed {replies}")
-            expect_equal(lone.command(core, "/zorvek_out"), ["Output translation is: None", QUERY_TAIL],
-                         "/zorvek_out once loaded")
             # Where installation puts it, it is found with the option empty.
             os.makedirs(os.path.dirname(installed_module), exist_ok=True)
             shutil.copy(args.module, installed_module)
-            replies = lone.command(core, "/set plugins.var.zorvek.module_path \"\"")
-            if "zorvek: the module is loaded" not in replies:
+            replies = lone.command(core, "/set zorvek.file.module_path \"\"")
+            if f"zorvek: user_zorvek is loaded from {installed_module}." not in replies:
                 raise Failure(f"with the module installed beside the prefix's plug-in folder: {replies}")
             stop(lone)
 
@@ -543,7 +853,7 @@ def run(args, server, suite):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--plugin", required=True, help="the built zorvek_weechat.so")
+    parser.add_argument("--plugin", required=True, help="the built zorvek.so")
     parser.add_argument("--module", required=True, help="the built user_zorvek.so")
     parser.add_argument("--plugin-dir", required=True, help="where the plug-in installs, under the prefix")
     parser.add_argument("--module-dir", required=True, help="where the module installs, under the prefix")
