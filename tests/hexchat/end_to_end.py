@@ -394,6 +394,13 @@ def run(args, server, display, suite):
         def settings_survive_a_restart():
             nonlocal you
             stop(you)
+
+            # The new start must find the nick free again, or it is alice_.
+            def alice_gone():
+                bob.send("ISON alice")
+                reply = bob.wait(lambda line: line.split(" ")[1:2] == ["303"], "the answer to ISON")
+                return reply.rstrip().endswith(":")
+            wait_until(alice_gone, "alice's old connection closed")
             you = start(args, display, server.port, trace=args.trace_network)
             you.wait_event(lambda e: e[0] == "Motd" and "End of MOTD" in e[2], "you connected again", 30)
             # Before any tab with him: the query's tab opens, and his line is translated.
