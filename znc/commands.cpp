@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "module_loading.h"
 #include "target_names.h"
 
 namespace zorvek_znc {
@@ -24,7 +23,6 @@ void RunModuleCommand(NetworkContext& context, const char* word, const CString& 
     return;
   }
   const CString argument = line.Token(2, true).Trim_n();
-  const LookingIn looking(context.places);
   const zorvek_bridge::CommandAnswer answer =
       context.bridge.OnCommand(TargetKey(target), word, argument.empty() ? nullptr : argument.c_str());
   for (const std::string& reply : answer.lines) context.module.PutModule(reply);
@@ -58,7 +56,6 @@ void Show(NetworkContext& context) {
   } else {
     context.module.PutModule(table);
   }
-  const LookingIn looking(context.places);
   context.module.PutModule(context.bridge.ModuleStatus());
 }
 

@@ -3,17 +3,41 @@
 #include <znc/Modules.h>
 
 #include <string>
+#include <system_error>
 
 namespace zorvek_znc {
 
 namespace {
 
-const std::vector<std::filesystem::path>* current_places = nullptr;
+// What tells apart the modules of two lists of places: the file the first
+// place that exists holds, or the whole list while none does.
+std::string ModuleIdentity(const std::vector<std::filesystem::path>& places) {
+  for (const std::filesystem::path& place : places) {
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(place, error);
+    if (!error) return "file:" + file.string();
+  }
+  std::string identity = "places:";
+  for (const std::filesystem::path& place : places) identity += place.string() + '\n';
+  return identity;
+}
+
+struct SharedEntry {
+  std::string identity;
+  std::weak_ptr<zorvek_bridge::ModuleOnDemand> module;
+};
+
+// Whether `module` was loaded from the file `identity` names.
+bool IsLoadedFrom(const zorvek_bridge::ModuleOnDemand& module, const std::string& identity) {
+  if (module.LoadedFrom().empty()) return false;
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::canonical(module.LoadedFrom(), error);
+  return !error && identity == "file:" + file.string();
+}
 
 }  // namespace
 
-std::vector<std::filesystem::path> ModulePlaces(const CModule& module) {
-  const std::string argument = module.GetArgs().Trim_n();
+std::vector<std::filesystem::path> ModulePlaces(const CModule& module, std::string_view argument) {
 #if defined(ZORVEK_ZNC_INSTALLED_MODULE)
   constexpr std::string_view kInstalled = ZORVEK_ZNC_INSTALLED_MODULE;
 #else
@@ -23,21 +47,18 @@ std::vector<std::filesystem::path> ModulePlaces(const CModule& module) {
                                      {std::filesystem::path(std::string(module.GetModDataDir()))});
 }
 
-std::shared_ptr<zorvek_bridge::ModuleOnDemand> SharedModule() {
-  static std::weak_ptr<zorvek_bridge::ModuleOnDemand> shared;
-  std::shared_ptr<zorvek_bridge::ModuleOnDemand> module = shared.lock();
-  if (module == nullptr) {
-    module = std::make_shared<zorvek_bridge::ModuleOnDemand>(
-        [] { return current_places != nullptr ? *current_places : std::vector<std::filesystem::path>(); });
-    shared = module;
+std::shared_ptr<zorvek_bridge::ModuleOnDemand> SharedModule(const std::vector<std::filesystem::path>& places) {
+  // ZNC runs one module call at a time, on one thread.
+  static std::vector<SharedEntry> shared;
+  std::erase_if(shared, [](const SharedEntry& entry) { return entry.module.expired(); });
+  const std::string identity = ModuleIdentity(places);
+  for (const SharedEntry& entry : shared) {
+    std::shared_ptr<zorvek_bridge::ModuleOnDemand> module = entry.module.lock();
+    if (entry.identity == identity || IsLoadedFrom(*module, identity)) return module;
   }
+  auto module = std::make_shared<zorvek_bridge::ModuleOnDemand>([places] { return places; });
+  shared.push_back({identity, module});
   return module;
 }
-
-LookingIn::LookingIn(const std::vector<std::filesystem::path>& places) : previous_(current_places) {
-  current_places = &places;
-}
-
-LookingIn::~LookingIn() { current_places = previous_; }
 
 }  // namespace zorvek_znc

@@ -1,5 +1,5 @@
-// Where the ZNC module looks for user_zorvek, and the one copy of it that
-// every network of the process shares.
+// Where the ZNC module looks for user_zorvek, and the copies of it that the
+// networks of the process share.
 #pragma once
 
 #include <filesystem>
@@ -13,29 +13,17 @@ class CModule;
 
 namespace zorvek_znc {
 
-// Where one network's instance looks for user_zorvek, in order: the file its
-// argument names (LoadModule = zorvek /path/user_zorvek.so) and nothing
+// Where one network's instance looks for user_zorvek, in order: the file
+// `argument` names (LoadModule = zorvek /path/user_zorvek.so) and nothing
 // else; otherwise the module's data folder (modules/zorvek/, never the
 // modules folder itself, whose every *.so ZNC takes for a module of its own),
 // then the places beside the ZNC module and the installed one.
-std::vector<std::filesystem::path> ModulePlaces(const CModule& module);
+std::vector<std::filesystem::path> ModulePlaces(const CModule& module, std::string_view argument);
 
-// The process's one copy of user_zorvek. The OS loads a library once per
-// process, and its Initialize replaces the host object, so every network's
-// bridge must drive the same session.
-std::shared_ptr<zorvek_bridge::ModuleOnDemand> SharedModule();
-
-// While it lives, a load of the shared module looks in `places`: those of
-// the network whose event is being handled (ZNC runs one at a time).
-class LookingIn {
- public:
-  explicit LookingIn(const std::vector<std::filesystem::path>& places);
-  LookingIn(const LookingIn&) = delete;
-  LookingIn& operator=(const LookingIn&) = delete;
-  ~LookingIn();
-
- private:
-  const std::vector<std::filesystem::path>* previous_;
-};
+// The module for a network that looks in `places`, shared with every other
+// network whose places lead to the same file. The OS loads a library once
+// per process and its Initialize replaces the host object, so two sessions
+// on one file would take each other's replies and settings.
+std::shared_ptr<zorvek_bridge::ModuleOnDemand> SharedModule(const std::vector<std::filesystem::path>& places);
 
 }  // namespace zorvek_znc

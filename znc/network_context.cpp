@@ -24,10 +24,10 @@ zorvek_bridge::ClientWords WordsFor(const CModule& module) {
 
 }  // namespace
 
-NetworkContext::NetworkContext(CModule& module)
+NetworkContext::NetworkContext(CModule& module, std::string_view argument)
     : module(module),
-      places(ModulePlaces(module)),
+      places(ModulePlaces(module, argument)),
       storage(module),
-      bridge(storage, SharedModule(), WordsFor(module)) {}
+      bridge(storage, SharedModule(places), WordsFor(module)) {}
 
 }  // namespace zorvek_znc

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "bridge.h"
@@ -14,7 +15,8 @@ class CModule;
 namespace zorvek_znc {
 
 struct NetworkContext {
-  explicit NetworkContext(CModule& module);
+  // `argument`: the module's argument, a path to user_zorvek.so or empty.
+  NetworkContext(CModule& module, std::string_view argument);
   NetworkContext(const NetworkContext&) = delete;
   NetworkContext& operator=(const NetworkContext&) = delete;
 

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "module_loading.h"
 #include "target_names.h"
 
 namespace zorvek_znc {
@@ -68,10 +67,7 @@ bool ServeWebPage(NetworkContext& context, CWebSock& socket, const CString& page
   }
   CIRCNetwork* network = context.module.GetNetwork();
   view["Network"] = network != nullptr ? network->GetName() : CString();
-  {
-    const LookingIn looking(context.places);
-    view["Status"] = context.bridge.ModuleStatus();
-  }
+  { view["Status"] = context.bridge.ModuleStatus(); }
   for (const std::string& target : context.storage.Targets()) {
     const Settings settings = context.bridge.SettingsOf(TargetKey(target));
     if (settings.incoming == State::None && settings.outgoing == State::None) continue;

@@ -7,36 +7,26 @@
 
 #include "commands.h"
 #include "messages.h"
-#include "module_loading.h"
 #include "network_context.h"
 #include "web_page.h"
 
 namespace {
 
-using zorvek_znc::LookingIn;
-
 class ZorvekModule final : public CModule {
  public:
   MODCONSTRUCTOR(ZorvekModule) {}
 
-  bool OnLoad(const CString&, CString&) override {
-    context_ = std::make_unique<zorvek_znc::NetworkContext>(*this);
+  bool OnLoad(const CString& argument, CString&) override {
+    context_ = std::make_unique<zorvek_znc::NetworkContext>(*this, argument.Trim_n());
     zorvek_znc::AddTranslationCommands(*context_);
     return true;
   }
 
-  EModRet OnUserTextMessage(CTextMessage& message) override {
-    const LookingIn looking(context_->places);
-    return zorvek_znc::CheckSendable(*context_, message);
-  }
+  EModRet OnUserTextMessage(CTextMessage& message) override { return zorvek_znc::CheckSendable(*context_, message); }
   EModRet OnUserActionMessage(CActionMessage& message) override {
-    const LookingIn looking(context_->places);
     return zorvek_znc::CheckSendable(*context_, message);
   }
-  EModRet OnSendToIRCMessage(CMessage& line) override {
-    const LookingIn looking(context_->places);
-    return zorvek_znc::RewriteOutgoing(*context_, line);
-  }
+  EModRet OnSendToIRCMessage(CMessage& line) override { return zorvek_znc::RewriteOutgoing(*context_, line); }
 
   EModRet OnPrivTextMessage(CTextMessage& message) override { return Received(message, false); }
   EModRet OnChanTextMessage(CTextMessage& message) override { return Received(message, true); }
@@ -50,7 +40,6 @@ class ZorvekModule final : public CModule {
 
  private:
   EModRet Received(CTargetMessage& message, bool in_channel) {
-    const LookingIn looking(context_->places);
     return zorvek_znc::RewriteIncoming(*context_, message, in_channel);
   }
 
