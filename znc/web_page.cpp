@@ -58,7 +58,11 @@ bool ServeWebPage(NetworkContext& context, CWebSock& socket, const CString& page
     return false;
   }
   if (socket.IsPost()) {
-    if (const std::optional<std::string> error = ApplyForm(context, socket)) {
+    // Checked here as well as by ZNC, which lets a request with a password
+    // (HTTP Basic) through without its session's token.
+    if (!socket.ValidateCSRFCheck(socket.GetURI())) {
+      view["Error"] = "The form does not carry this session's token: nothing was changed. Load the page again.";
+    } else if (const std::optional<std::string> error = ApplyForm(context, socket)) {
       view["Error"] = *error;
     } else {
       socket.Redirect(context.module.GetWebPath());
@@ -67,7 +71,7 @@ bool ServeWebPage(NetworkContext& context, CWebSock& socket, const CString& page
   }
   CIRCNetwork* network = context.module.GetNetwork();
   view["Network"] = network != nullptr ? network->GetName() : CString();
-  { view["Status"] = context.bridge.ModuleStatus(); }
+  view["Status"] = context.bridge.ModuleStatus();
   for (const std::string& target : context.storage.Targets()) {
     const Settings settings = context.bridge.SettingsOf(TargetKey(target));
     if (settings.incoming == State::None && settings.outgoing == State::None) continue;

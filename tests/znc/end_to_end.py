@@ -409,7 +409,7 @@ def run(args, server, suite, traces):
                 seen[client.name] = len(numbers)
             print(f"LOAD {args.load_lines} lines through the module to {len(receivers)} attached clients in "
                   f"{elapsed:.1f} s; ZNC's resident memory {before} KiB before, {memory[-1]} KiB after, "
-                  f"at most {max(memory)} KiB (samples every {batch} lines: {memory})")
+                  f"between {min(memory)} and {max(memory)} KiB over {len(memory)} samples, one every {batch} lines")
             for client in crowd:
                 detach(client)
 
@@ -423,6 +423,26 @@ def run(args, server, suite, traces):
 def parse_text(line):
     match = re.match(r"^:bob!\S* PRIVMSG alice :(.*)$", line)
     return match.group(1) if match else None
+
+
+def call_result(trace, line):
+    """The error of the call on `line` of an strace log ("ENETUNREACH"), or
+    "" when it succeeded; a call strace split (another thread ran between)
+    ends on a later line of the same process."""
+    def error_of(text):
+        match = re.search(r"= -1 (E[A-Z]+)", text)
+        return match.group(1) if match else ""
+    if "<unfinished ...>" not in line:
+        return error_of(line)
+    process = line.split(" ", 1)[0]
+    with open(trace) as log:
+        after = False
+        for other in log:
+            if other.strip() == line:
+                after = True
+            elif after and other.startswith(process + " ") and "resumed>" in other:
+                return error_of(other)
+    return ""
 
 
 def enter_namespace():
@@ -490,7 +510,7 @@ def main():
             suite.failures.append("loopback")
             continue
         leaving = off_loopback(trace)
-        refused = [line for line in leaving if "ENETUNREACH" in line or "EHOSTUNREACH" in line]
+        refused = [line for line in leaving if call_result(trace, line) in ("ENETUNREACH", "EHOSTUNREACH")]
         sent = [line for line in leaving if line not in refused]
         connects = [line for line in open(trace) if "connect(" in line]
         name = os.path.basename(trace)
