@@ -28,7 +28,9 @@ const zorvek_bridge::ClientWords kWords{"set the path", "choose Send as typed", 
 class BridgeTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::path(testing::TempDir()) / "bridge_test";
+    // A folder of each test's own: CTest runs them side by side.
+    folder_ = std::filesystem::path(testing::TempDir()) /
+              (std::string("bridge_test_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     place_ = folder_ / zorvek_host::ModuleFileName();
@@ -129,8 +131,8 @@ TEST_F(BridgeTest, AModulePutInPlaceIsUsedAtTheNextMessage) {
   EXPECT_EQ(bridge_->ModuleStatus(), "user_zorvek is loaded from " + place_.string() + ".");
 
   // Once it goes again, the conversation is told again.
+  bridge_->ModulePlacesChanged();  // unloads it, so that the file can go
   std::filesystem::remove(place_);
-  bridge_->ModulePlacesChanged();
   EXPECT_FALSE(bridge_->OnOutgoing("bob", "Hello", {}).send);
   EXPECT_TRUE(bridge_->OnIncoming("bob", "Itssg", {}).notice.has_value());
 }
