@@ -10,16 +10,17 @@ namespace zorvek_znc {
 
 namespace {
 
-zorvek_bridge::ClientWords WordsFor(const CModule& module) {
-  const std::string data_folder = module.GetModDataDir();
-  return {
-      "put user_zorvek.so in " + data_folder + " or name the file as the module's argument (/znc reloadmod " +
-          std::string(module.GetModName()) + " /path/to/user_zorvek.so)",
-      "clear the target's settings with /msg " + std::string(module.GetModNick()) +
-          " clear TARGET, or on the module's web page",
-      "clear the target's settings with /msg " + std::string(module.GetModNick()) +
-          " clear TARGET, or on the module's web page",
-  };
+zorvek_bridge::ClientWords WordsFor(const CModule& module, std::string_view argument) {
+  const std::string reload = "/znc reloadmod " + std::string(module.GetModName());
+  const std::string fix =
+      argument.empty() ? "put user_zorvek.so in " + std::string(module.GetModDataDir()) +
+                             " or name the file as the module's argument (" + reload + " /path/to/user_zorvek.so)"
+                       : "put user_zorvek.so at " + std::string(argument) +
+                             ", the module's argument, or name another (" + reload + " /path/to/user_zorvek.so; " +
+                             reload + " alone looks in " + std::string(module.GetModDataDir()) + " first)";
+  const std::string clear = "clear the target's settings with /msg " + std::string(module.GetModNick()) +
+                            " clear TARGET, or on the module's web page";
+  return {fix, clear, clear};
 }
 
 }  // namespace
@@ -28,6 +29,6 @@ NetworkContext::NetworkContext(CModule& module, std::string_view argument)
     : module(module),
       places(ModulePlaces(module, argument)),
       storage(module),
-      bridge(storage, SharedModule(places), WordsFor(module)) {}
+      bridge(storage, SharedModule(places), WordsFor(module, argument)) {}
 
 }  // namespace zorvek_znc

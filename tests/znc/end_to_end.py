@@ -300,6 +300,8 @@ def run(args, server, suite, traces):
             lone = attach("desktop-v", network="v", caps=["znc.in/self-message"], nick="alice3")
             expect_equal(lone.command(MODULE, "out bob 2"), [f"Translation output set to: {TO_ZORVEK}"],
                          "out bob 2 with the module the argument names")
+            expect_equal(lone.command(MODULE, "in bob 1"), [f"Translation input set to: {TO_ENGLISH}"],
+                         "in bob 1 with the module the argument names")
             os.remove(spare_module)
             replies = lone.command("*status", f"reloadmod zorvek {spare_module}")
             if not any("zorvek" in line and "eloaded" in line for line in replies):
@@ -325,6 +327,15 @@ def run(args, server, suite, traces):
             desktop.send("PRIVMSG #room :\x01VERSION\x01")
             sender, _, target, _ = friend.next_message("the line after the refused one")
             expect_equal((sender, target), ("alice", "#room"), "the friend's next line")
+            # What bob sends is shown as it came, and the client is told why, once.
+            start = lone.taken
+            for _ in range(2):
+                friend.send(f"PRIVMSG alice3 :{wire_of[typed]}")
+                expect_equal(lone.next_message("bob's line", sender="bob")[3], wire_of[typed], "bob's line as shown")
+            lone.sync()
+            told = [text for sender, _, _, text in lone.messages(lone.lines[start:]) if sender == MODULE]
+            if len(told) != 1 or not told[0].startswith("Received messages are not translated: Zorvek cannot run: "):
+                raise Failure(f"about the lines received, *zorvek said {told}")
             expect_equal(lone.command(MODULE, "out bob 0")[0][:19], "Zorvek cannot run: ", "out bob 0 without it")
             expect_equal(lone.command(MODULE, "clear bob"),
                          ["Both settings of bob are None: sent as typed, shown as received."], "clear bob")
@@ -418,6 +429,42 @@ def run(args, server, suite, traces):
         for client in list(clients):
             client.close()
         znc.stop()
+
+    def places_looked_in():
+        # A ZNC whose data folder for the module lacks user_zorvek.so: the
+        # places in order, then the one where installation puts it, found
+        # from the ZNC module's folder as a package lays them out.
+        lone = Znc(args.work, args.znc_module, None, args.template_dir, server.port, {"dave": [Network("t", "dave")]},
+                   trace=os.path.join(args.work, "lone.strace"), name="lone")
+        traces.append(lone.trace)
+        lone.start()
+        client = None
+        try:
+            client = IrcClient("dave", lone.port, "dave", args.work, password=f"dave/t:{password}")
+            problem = client.command(MODULE, "show")[-1]
+            data = lone.module_data() + "/user_zorvek.so"
+            installed = os.path.join(lone.folder, "user_zorvek", "user_zorvek.so")
+            if not problem.startswith("Zorvek cannot run: user_zorvek is not loaded; looked in, in order: 1) "):
+                raise Failure(f"show says {problem!r}")
+            for place in (data, installed):
+                if place not in problem:
+                    raise Failure(f"the problem does not name {place}: {problem}")
+            if problem.index(data) > problem.index(installed):
+                raise Failure(f"the data folder is not looked in before the installed place: {problem}")
+            os.makedirs(os.path.dirname(installed))
+            shutil.copy(args.module, installed)
+            lone.give_away(os.path.dirname(installed))
+            expect_equal(client.command(MODULE, "out bob"), ["Output translation is: None", QUERY_TAIL],
+                         "out bob once the module is in place")
+            expect_equal(client.command(MODULE, "show")[-1], f"user_zorvek is loaded from {installed}.",
+                         "where it is loaded from")
+        finally:
+            if client is not None:
+                client.close()
+            lone.stop()
+
+    suite.case("a missing module names every place looked in; the installed place is found from the ZNC module's",
+               places_looked_in)
 
 
 def parse_text(line):

@@ -79,9 +79,10 @@ class Znc:
     """A ZNC process over its data folder, which outlives it: start() again
     finds the settings the last run stored."""
 
-    def __init__(self, work, znc_module, module, template_dir, irc_port, users, trace=None):
-        """`users` maps a user's name to its Networks; `trace` names an strace log."""
-        self.folder = os.path.abspath(os.path.join(work, "znc"))
+    def __init__(self, work, znc_module, module, template_dir, irc_port, users, trace=None, name="znc"):
+        """`users` maps a user's name to its Networks; `trace` names an strace
+        log; `module` (none: left out) goes into the module's data folder."""
+        self.folder = os.path.abspath(os.path.join(work, name))
         self.trace = trace
         self.process = None
         self.port = free_port()
@@ -90,7 +91,8 @@ class Znc:
         os.makedirs(os.path.join(self.folder, "configs"), exist_ok=True)
         shutil.copytree(template_dir, os.path.join(data, "tmpl"), dirs_exist_ok=True)
         shutil.copy(znc_module, os.path.join(modules, "zorvek.so"))
-        shutil.copy(module, os.path.join(data, "user_zorvek.so"))
+        if module is not None:
+            shutil.copy(module, os.path.join(data, "user_zorvek.so"))
         password_hash = hashlib.sha256((PASSWORD + SALT).encode()).hexdigest()
         text = ""
         for name, networks in users.items():
@@ -106,10 +108,16 @@ class Znc:
         self.run_as = None
         if os.getuid() == 0:
             self.run_as = unprivileged_user()
-            for root, folders, files in os.walk(self.folder):
-                for entry in [root] + [os.path.join(root, name) for name in folders + files]:
-                    os.chown(entry, self.run_as.pw_uid, self.run_as.pw_gid)
-        self.log = open(os.path.join(work, "znc.log"), "ab")
+            self.give_away(self.folder)
+        self.log = open(os.path.join(work, f"{name}.log"), "ab")
+
+    def give_away(self, path):
+        """Makes `path` and all under it the files of the user ZNC runs as."""
+        if self.run_as is None:
+            return
+        for root, folders, files in os.walk(path):
+            for entry in [root] + [os.path.join(root, name) for name in folders + files]:
+                os.chown(entry, self.run_as.pw_uid, self.run_as.pw_gid)
 
     def module_data(self):
         return os.path.join(self.folder, "modules", "zorvek")
