@@ -209,12 +209,23 @@ def cases(suite, args, znc, desktop, friend, wire_of, typed):
                 raise Failure(f"a form with a wrong CSRF token changed the setting ({how})")
             if "token" not in body and "CSRF" not in body:
                 raise Failure(f"a form with a wrong CSRF token was not told so ({how}, {status})")
+        # A channel's name is text on the page, never markup.
+        owner = Http(znc.port).log_in("alice")
+        token = csrf_token(owner.request(PAGE)[1])
+        status, body = owner.request(PAGE, {"target": "#<b>x</b>", "in": "1", "out": "0", "_CSRF_Check": token})
+        status, body = owner.request(PAGE)
+        if "<b>x</b>" in body or "#&lt;b&gt;x&lt;/b&gt;" not in body:
+            raise Failure(f"the channel #<b>x</b> on the page ({status}): {body[body.find(TABLE_ID):][:1500]}")
+        if desktop.command("*zorvek", "clear #<b>x</b>") != [
+                "Both settings of #<b>x</b> are None: sent as typed, shown as received."]:
+            raise Failure("the channel set on the page has no settings to clear")
         # A name no target can have is refused, and stored nowhere.
         status, body = owner.request(PAGE, {"target": "two words", "in": "1", "out": "2", "_CSRF_Check": token})
         if "Name a nick or a channel." not in body:
             raise Failure(f"a bad target name was not refused ({status})")
 
-    suite.case("the page: nothing without a login or for another user; a wrong CSRF token is refused", over_http)
+    suite.case("the page: nothing without a login or for another user; a wrong CSRF token is refused; names are text",
+               over_http)
 
     if not args.chromium:
         return
