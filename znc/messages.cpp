@@ -2,6 +2,7 @@
 
 #include <znc/Chan.h>
 #include <znc/IRCNetwork.h>
+#include <znc/IRCSock.h>
 
 #include <optional>
 #include <string>
@@ -65,10 +66,19 @@ CChan* ChannelOf(NetworkContext& context, const CString& target) {
   return network != nullptr && network->IsChan(target) ? network->FindChan(target) : nullptr;
 }
 
+// The conversation whose settings a line to or in `target` follows: a
+// message to a channel's operators ("@#room") is the channel's.
+CString ConversationOfTarget(NetworkContext& context, const CString& target) {
+  CIRCNetwork* network = context.module.GetNetwork();
+  const CIRCSock* server = network != nullptr ? network->GetIRCSock() : nullptr;
+  const CString statusmsg = server != nullptr ? server->GetISupport("STATUSMSG", "") : CString();
+  return CString(std::string(ConversationOf(target, statusmsg)));
+}
+
 }  // namespace
 
 CModule::EModRet CheckSendable(NetworkContext& context, CTargetMessage& message) {
-  const CString target = message.GetTarget();
+  const CString target = ConversationOfTarget(context, message.GetTarget());
   if (zorvek_bridge::IsServiceName(target)) return CModule::CONTINUE;
   const std::optional<std::string> key = KeyOf(target);
   if (!key || context.bridge.SettingsOf(*key).outgoing == State::None) return CModule::CONTINUE;
@@ -85,7 +95,7 @@ CModule::EModRet CheckSendable(NetworkContext& context, CTargetMessage& message)
 
 CModule::EModRet RewriteOutgoing(NetworkContext& context, CMessage& line) {
   if (!line.GetCommand().Equals("PRIVMSG")) return CModule::CONTINUE;
-  const CString target = line.GetParam(0);
+  const CString target = ConversationOfTarget(context, line.GetParam(0));
   if (zorvek_bridge::IsServiceName(target)) return CModule::CONTINUE;
   const std::optional<std::string> key = KeyOf(target);
   if (!key || context.bridge.SettingsOf(*key).outgoing == State::None) return CModule::CONTINUE;
@@ -108,7 +118,7 @@ CModule::EModRet RewriteIncoming(NetworkContext& context, CTargetMessage& messag
   CIRCNetwork* network = context.module.GetNetwork();
   // A server that echoes what was sent hands the user's own lines back.
   if (network != nullptr && FoldedName(sender) == FoldedName(network->GetCurNick())) return CModule::CONTINUE;
-  const CString conversation = in_channel ? message.GetTarget() : sender;
+  const CString conversation = in_channel ? ConversationOfTarget(context, message.GetTarget()) : sender;
   const std::optional<std::string> key = KeyOf(conversation);
   if (!key || context.bridge.SettingsOf(*key).incoming == State::None) return CModule::CONTINUE;
   const std::optional<MessageText> text = TextOf(message);
