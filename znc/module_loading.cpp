@@ -1,6 +1,7 @@
 #include "module_loading.h"
 
 #include <znc/Modules.h>
+#include <znc/znc.h>
 
 #include <string>
 #include <system_error>
@@ -38,12 +39,19 @@ bool IsLoadedFrom(const zorvek_bridge::ModuleOnDemand& module, const std::string
 }  // namespace
 
 std::vector<std::filesystem::path> ModulePlaces(const CModule& module, std::string_view argument) {
+  // A relative path is taken from ZNC's data folder, never from wherever ZNC
+  // runs, nor from the system's library paths, where the OS loader would
+  // look for a bare file name.
+  std::string user_path(argument);
+  if (!user_path.empty() && std::filesystem::path(user_path).is_relative()) {
+    user_path = (std::filesystem::path(std::string(CZNC::Get().GetZNCPath())) / user_path).lexically_normal().string();
+  }
 #if defined(ZORVEK_ZNC_INSTALLED_MODULE)
   constexpr std::string_view kInstalled = ZORVEK_ZNC_INSTALLED_MODULE;
 #else
   constexpr std::string_view kInstalled;
 #endif
-  return zorvek_bridge::ModulePlaces(argument, std::string(module.GetModPath()), kInstalled,
+  return zorvek_bridge::ModulePlaces(user_path, std::string(module.GetModPath()), kInstalled,
                                      {std::filesystem::path(std::string(module.GetModDataDir()))});
 }
 

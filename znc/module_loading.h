@@ -14,8 +14,8 @@ class CModule;
 namespace zorvek_znc {
 
 // Where one network's instance looks for user_zorvek, in order: the file
-// `argument` names (LoadModule = zorvek /path/user_zorvek.so) and nothing
-// else; otherwise the module's data folder (modules/zorvek/, never the
+// `argument` names (LoadModule = zorvek /path/user_zorvek.so; a relative
+// path from ZNC's data folder) and nothing else; otherwise the module's data folder (modules/zorvek/, never the
 // modules folder itself, whose every *.so ZNC takes for a module of its own),
 // then the places beside the ZNC module and the installed one.
 std::vector<std::filesystem::path> ModulePlaces(const CModule& module, std::string_view argument);

@@ -103,7 +103,8 @@ def run(args, server, suite, traces):
     if os.getuid() == 0:
         os.chown(spare, znc_server.unprivileged_user().pw_uid, znc_server.unprivileged_user().pw_gid)
     networks = [Network("t", "alice", channels=["#room"]), Network("u", "alice2"),
-                Network("v", "alice3", argument=spare_module)]
+                # A relative path is taken from ZNC's data folder.
+                Network("v", "alice3", argument="../spare/user_zorvek.so")]
     znc = Znc(args.work, args.znc_module, args.module, args.template_dir, server.port,
               {"alice": networks, "mallory": []}, trace=os.path.join(args.work, "znc.strace"))
     traces.append(znc.trace)
@@ -303,7 +304,7 @@ def run(args, server, suite, traces):
             expect_equal(lone.command(MODULE, "in bob 1"), [f"Translation input set to: {TO_ENGLISH}"],
                          "in bob 1 with the module the argument names")
             os.remove(spare_module)
-            replies = lone.command("*status", f"reloadmod zorvek {spare_module}")
+            replies = lone.command("*status", "reloadmod zorvek ../spare/user_zorvek.so")
             if not any("zorvek" in line and "eloaded" in line for line in replies):
                 raise Failure(f"reloadmod answered {replies}")
             table = lone.command(MODULE, "show")
