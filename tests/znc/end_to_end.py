@@ -399,7 +399,6 @@ def run(args, server, suite, traces):
             receivers = [desktop, phone] + crowd
             before = znc.memory_kib()
             started = time.monotonic()
-            seen = {client.name: 0 for client in receivers}
             memory = [before]
             batch = 250
             for first in range(0, args.load_lines, batch):
@@ -408,8 +407,7 @@ def run(args, server, suite, traces):
                 friend.sync()
                 last = min(first + batch, args.load_lines) - 1
                 for client in receivers:
-                    line = client.wait(lambda line: line.endswith(f" {last}]"), f"line {last}")
-                    del line
+                    client.wait(lambda line: line.endswith(f" {last}]"), f"line {last}")
                 memory.append(znc.memory_kib())
             elapsed = time.monotonic() - started
             for client in receivers:
@@ -418,7 +416,6 @@ def run(args, server, suite, traces):
                            if text is not None and text.startswith(f"[Translated: {typed} ")]
                 if numbers[-args.load_lines:] != list(range(args.load_lines)):
                     raise Failure(f"{client.name} got {len(numbers)} lines, not 0 to {args.load_lines - 1} in order")
-                seen[client.name] = len(numbers)
             print(f"LOAD {args.load_lines} lines through the module to {len(receivers)} attached clients in "
                   f"{elapsed:.1f} s; ZNC's resident memory {before} KiB before, {memory[-1]} KiB after, "
                   f"between {min(memory)} and {max(memory)} KiB over {len(memory)} samples, one every {batch} lines")

@@ -11,7 +11,6 @@ import http.cookiejar
 import json
 import os
 import select
-import shutil
 import subprocess
 import time
 import urllib.error
@@ -265,7 +264,3 @@ def cases(suite, args, znc, desktop, friend, wire_of, typed):
             browser.stop()
 
     suite.case("the page in Chromium: log in, see the table, change a setting, see it over IRC", in_chromium)
-
-
-def installed():
-    return shutil.which("chromium") is not None

@@ -61,10 +61,6 @@ LoadModule = webadmin
 {users}"""
 
 
-def installed():
-    return shutil.which("znc") is not None
-
-
 def unprivileged_user():
     """The user ZNC runs as when the test runs as root: nobody."""
     return pwd.getpwnam("nobody")
