@@ -102,7 +102,7 @@ def run(args, server, suite, traces):
     shutil.copy(args.module, spare_module)
     if os.getuid() == 0:
         os.chown(spare, znc_server.unprivileged_user().pw_uid, znc_server.unprivileged_user().pw_gid)
-    networks = [Network("t", "alice", channels=["#room"]), Network("u", "alice2"),
+    networks = [Network("t", "alice", channels=["#room"]), Network("u", "alice2", flood_protected=True),
                 # A relative path is taken from ZNC's data folder.
                 Network("v", "alice3", argument="../spare/user_zorvek.so")]
     znc = Znc(args.work, args.znc_module, args.module, args.template_dir, server.port,
@@ -292,6 +292,16 @@ def run(args, server, suite, traces):
             friend.send(f"PRIVMSG alice2 :{wire_of[typed]}")
             expect_equal(other.next_message("the friend's line on the second network", sender="bob")[3],
                          f"[Translated: {typed}]", "the friend's line on the second network")
+            # This network keeps ZNC's flood protection: beyond its burst,
+            # lines wait in ZNC's queue and go out from a timer, each still
+            # translated on its way.
+            expect_equal(other.command(MODULE, "out bob 2"), [f"Translation output set to: {TO_ZORVEK}"],
+                         "out bob 2 on the second network")
+            lines = [f"{typed} {number}" for number in range(9)]
+            for line in lines:
+                other.send(f"PRIVMSG bob :{line}")
+            for line in lines:
+                expect_ciphered(friend.next_message("a line from ZNC's queue", sender="alice2")[3], line)
             detach(other)
 
         suite.case("two networks of one user keep their settings apart and share one copy of the module",

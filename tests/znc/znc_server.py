@@ -39,8 +39,7 @@ USER = """<User {name}>
 NETWORK = """\t<Network {name}>
 \t\tNick = {nick}
 \t\tAltNick = {nick}_
-\t\tFloodRate = -1
-\t\tLoadModule = zorvek{argument}
+{flood}\t\tLoadModule = zorvek{argument}
 \t\tServer = 127.0.0.1 {irc_port}
 {channels}\t</Network>
 """
@@ -67,8 +66,12 @@ def unprivileged_user():
 
 
 class Network:
-    def __init__(self, name, nick, argument="", channels=()):
+    """`flood_protected`: ZNC paces what goes to the server (a burst, then a
+    queue sent on a timer); otherwise every line goes at once."""
+
+    def __init__(self, name, nick, argument="", channels=(), flood_protected=False):
         self.name, self.nick, self.argument, self.channels = name, nick, argument, channels
+        self.flood_protected = flood_protected
 
 
 class Znc:
@@ -96,8 +99,11 @@ class Znc:
             for network in networks:
                 channels = "".join(f"\t\t<Chan {channel}>\n\t\t</Chan>\n" for channel in network.channels)
                 argument = f" {network.argument}" if network.argument else ""
+                # Protected: a burst of 4 lines, then one every 0.4 s (ZNC protects
+                # nothing at a rate under 0.3 s).
+                flood = "\t\tFloodBurst = 4\n\t\tFloodRate = 0.4\n" if network.flood_protected else "\t\tFloodRate = -1\n"
                 blocks += NETWORK.format(name=network.name, nick=network.nick, argument=argument,
-                                         irc_port=irc_port, channels=channels)
+                                         irc_port=irc_port, channels=channels, flood=flood)
             text += USER.format(name=name, hash=password_hash, salt=SALT, networks=blocks)
         with open(os.path.join(self.folder, "configs", "znc.conf"), "w") as out:
             out.write(CONFIG.format(port=self.port, users=text))
