@@ -1,8 +1,10 @@
 # What cpack makes: on Windows a zip of the install (user_zorvek-<version>-win64
-# or -win32) and one of the HexChat plug-in when it is built, elsewhere a Debian package per install component: user-zorvek
-# from "main", user-zorvek-purple from the libpurple bridge's "purple" and
-# user-zorvek-weechat from the WeeChat bridge's "weechat" and
-# user-zorvek-hexchat from the HexChat bridge's "hexchat" when they are built.
+# or -win32) and one of the HexChat plug-in when it is built, elsewhere a
+# Debian package per install component: user-zorvek from "main",
+# user-zorvek-purple from the libpurple bridge's "purple", user-zorvek-weechat
+# from the WeeChat bridge's "weechat", user-zorvek-hexchat from the HexChat
+# bridge's "hexchat" and user-zorvek-znc from the ZNC module's "znc" when they
+# are built.
 # `cpack --config CPackSourceConfig.cmake` makes the source archive. Included
 # last, once every install rule is known.
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -92,6 +94,23 @@ A HexChat plug-in that runs the user_zorvek module on the IRC messages you
 send and receive, translating them between English and Zorvek, with settings
 of their own for each query and channel, kept in HexChat's plug-in
 preferences, and a Zorvek menu.")
+  endif()
+  if(znc IN_LIST zorvek_components)
+    set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+    set(CPACK_COMPONENT_ZNC_DEPENDS main)
+    set(CPACK_DEBIAN_ZNC_PACKAGE_NAME user-zorvek-znc)
+    set(CPACK_DEBIAN_ZNC_PACKAGE_SECTION net)
+    # ZNC loads only the modules built for its own version.
+    string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)" znc_version "${ZNC_VERSION}")
+    math(EXPR znc_next_patch "${CMAKE_MATCH_3} + 1")
+    set(znc_next "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${znc_next_patch}")
+    set(CPACK_DEBIAN_ZNC_PACKAGE_DEPENDS "znc (>= ${znc_version}), znc (<< ${znc_next}~)")
+    set(CPACK_DEBIAN_ZNC_DESCRIPTION
+        "Zorvek translation for the ZNC IRC bouncer
+A ZNC network module that runs the user_zorvek module on the IRC messages of
+every client attached to the bouncer, translating them between English and
+Zorvek, with settings of their own for each nick and channel, kept by ZNC,
+and a page in ZNC's web interface.")
   endif()
 endif()
 

@@ -20,11 +20,14 @@ void Chosen(PurpleConversation* conversation, gpointer data) {
 
 void ExtendMenu(PurpleConversation* conversation, GList** menu, gpointer data) {
   if (conversation == nullptr || menu == nullptr) return;
-  const zorvek_bridge::Settings settings = static_cast<PurpleBridge*>(data)->Core().SettingsOf(KeyOf(conversation));
-  *menu = g_list_append(*menu, ZorvekMenu(settings, PURPLE_CALLBACK(Chosen)));
+  *menu = g_list_append(*menu, ConversationZorvekMenu(*static_cast<PurpleBridge*>(data), conversation));
 }
 
 }  // namespace
+
+PurpleMenuAction* ConversationZorvekMenu(PurpleBridge& bridge, PurpleConversation* conversation) {
+  return ZorvekMenu(bridge.Core().SettingsOf(KeyOf(conversation)), PURPLE_CALLBACK(Chosen));
+}
 
 void ConnectConversationMenu(void* owner, PurpleBridge& bridge) {
   purple_signal_connect(purple_conversations_get_handle(), "conversation-extended-menu", owner,

@@ -2,38 +2,21 @@
 
 #include <purple.h>
 
-#include <optional>
 #include <string>
 
 #include "bridge.h"
 #include "conversation_keys.h"
+#include "conversation_menu.h"
 #include "purple_bridge.h"
-#include "zorvek_menu.h"
 
 namespace zorvek_purple {
 
 namespace {
 
 using zorvek_bridge::Standing;
-using zorvek_bridge::State;
 
-// How `conversation` stands, from its settings and whether the module ran
-// at its last try (the plug-in tries at load and at every change of the
-// module path, so that try is current).
 zorvek_bridge::ConversationState StateOf(PurpleBridge& bridge, PurpleConversation* conversation) {
-  zorvek_bridge::ConversationState state{bridge.Settings().SettingsOf(KeyOf(conversation)), Standing::kOff};
-  if (state.settings.outgoing != State::None || state.settings.incoming != State::None) {
-    state.standing = bridge.Problem().empty() ? Standing::kOn : Standing::kCannotRun;
-  }
-  return state;
-}
-
-// An item's callback, called by the client as cb(conversation, data).
-void Chosen(PurpleConversation* conversation, gpointer data) {
-  PurpleBridge* bridge = PurpleBridge::Loaded();
-  const std::optional<std::size_t> item = ItemOf(data);
-  if (bridge == nullptr || conversation == nullptr || !item) return;
-  Choose(*bridge, *item, KeyOf(conversation), conversation);
+  return bridge.Core().StateOf(KeyOf(conversation));
 }
 
 gpointer IndicatorText(gpointer conversation, gpointer) {
@@ -61,9 +44,7 @@ gpointer StandingOf(gpointer conversation, gpointer) {
 gpointer MenuActions(gpointer conversation, gpointer) {
   PurpleBridge* bridge = PurpleBridge::Loaded();
   if (bridge == nullptr || conversation == nullptr) return nullptr;
-  const zorvek_bridge::Settings settings =
-      bridge->Settings().SettingsOf(KeyOf(static_cast<PurpleConversation*>(conversation)));
-  PurpleMenuAction* submenu = ZorvekMenu(settings, PURPLE_CALLBACK(Chosen));
+  PurpleMenuAction* submenu = ConversationZorvekMenu(*bridge, static_cast<PurpleConversation*>(conversation));
   GList* items = submenu->children;
   submenu->children = nullptr;
   purple_menu_action_free(submenu);

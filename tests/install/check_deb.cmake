@@ -1,7 +1,7 @@
 # Checks the Debian packages in PACKAGE_DIR: user-zorvek holds exactly the
 # product, under /usr, with dependencies from dpkg-shlibdeps and none on
-# libpurple, and runs the demo unpacked; user-zorvek-purple and
-# user-zorvek-weechat and user-zorvek-hexchat are there exactly when their
+# libpurple, and runs the demo unpacked; user-zorvek-purple,
+# user-zorvek-weechat, user-zorvek-hexchat and user-zorvek-znc are there exactly when their
 # bridges are built, and depend on user-zorvek.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
@@ -28,6 +28,10 @@ endif()
 set(hexchat_deb user-zorvek-hexchat_${release}_${architecture}.deb)
 if("hexchat" IN_LIST CPACK_COMPONENTS_ALL)
   list(APPEND expected_debs ${hexchat_deb})
+endif()
+set(znc_deb user-zorvek-znc_${release}_${architecture}.deb)
+if("znc" IN_LIST CPACK_COMPONENTS_ALL)
+  list(APPEND expected_debs ${znc_deb})
 endif()
 file(GLOB debs RELATIVE ${PACKAGE_DIR} ${PACKAGE_DIR}/*.deb)
 zorvek_expect_same_items("the package folder" "${debs}" "${expected_debs}")
@@ -137,4 +141,21 @@ if(hexchat_deb IN_LIST expected_debs)
   if(NOT EXISTS ${module} OR NOT module STREQUAL "${WORK_DIR}/unpacked/usr/lib/user_zorvek/user_zorvek.so")
     message(FATAL_ERROR "${hexchat_deb}: the plug-in looks for the module at ${module}, which the packages do not hold")
   endif()
+endif()
+
+# The ZNC module goes where ZNC looks for system modules, its template into
+# ZNC's data folder for modules, and it asks for the ZNC it was built for,
+# which loads no module built for another version.
+if(znc_deb IN_LIST expected_debs)
+  expect_field(${znc_deb} Package user-zorvek-znc)
+  expect_field(${znc_deb} Version ${release})
+  expect_field(${znc_deb} Section net)
+  deb_field(${znc_deb} Depends depends)
+  if(NOT depends MATCHES "(^|, )user-zorvek \\(= ${release}\\)" OR NOT depends MATCHES "znc \\(>= [0-9.]+\\)"
+     OR NOT depends MATCHES "znc \\(<< [0-9.]+~\\)")
+    message(FATAL_ERROR "${znc_deb}: Depends is '${depends}', expected user-zorvek (= ${release}) and a znc range")
+  endif()
+  deb_files(${znc_deb} files listing)
+  zorvek_expect_same_items(${znc_deb} "${files}"
+                           "/usr/${ZNC_MODULE_DIR}/zorvek.so;/usr/${ZNC_DATA_DIR}/zorvek/tmpl/index.tmpl")
 endif()

@@ -25,8 +25,8 @@ function(install_into prefix)
 endfunction()
 
 # The product is the "main" component; the libpurple bridge, when built, is
-# "purple", the WeeChat bridge "weechat" and the HexChat bridge "hexchat". A
-# full install holds exactly these.
+# "purple", the WeeChat bridge "weechat", the HexChat bridge "hexchat" and the
+# ZNC module "znc". A full install holds exactly these.
 install_into(${WORK_DIR}/main --component main)
 zorvek_files_under(${WORK_DIR}/main files)
 zorvek_expect_same_items("an install of the main component" "${files}" "${main_files}")
@@ -34,9 +34,16 @@ zorvek_expect_same_items("an install of the main component" "${files}" "${main_f
 include(${BUILD_DIR}/CPackConfig.cmake)
 set(all_files ${main_files})
 foreach(component IN LISTS CPACK_COMPONENTS_ALL)
-  if(component STREQUAL "purple" OR component STREQUAL "weechat" OR component STREQUAL "hexchat")
+  if(component STREQUAL "purple" OR component STREQUAL "weechat" OR component STREQUAL "hexchat"
+     OR component STREQUAL "znc")
     install_into(${WORK_DIR}/${component} --component ${component})
     zorvek_files_under(${WORK_DIR}/${component} files)
+    if(component STREQUAL "znc")
+      # The ZNC module where ZNC finds system modules, its template in ZNC's
+      # data folder for modules.
+      zorvek_expect_same_items("an install of the ZNC module" "${files}"
+                               "${ZNC_MODULE_DIR}/zorvek.so;${ZNC_DATA_DIR}/zorvek/tmpl/index.tmpl")
+    endif()
     list(APPEND all_files ${files})
   elseif(NOT component STREQUAL "main")
     message(FATAL_ERROR "install rules for an unknown component: ${component}")

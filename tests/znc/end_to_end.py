@@ -1,0 +1,584 @@
+#!/usr/bin/env python3
+"""The ZNC module end to end: a ZNC of the test's own, with the module
+installed in its data folder as a user installs it, connected to an ngircd
+server on 127.0.0.1, both started here on free ports. Attached to ZNC, as
+the user alice: a "desktop" client that asked for znc.in/self-message and a
+"phone" that did not; on the server directly: her friend bob, who runs no
+bridge, so that what he receives is what went over the wire, and a service.
+Every client is this script's own and records the exact bytes it receives
+(NAME.irc in the work folder).
+
+As root, the whole run happens in a network namespace of its own with
+loopback alone, ZNC and Chromium running as an unprivileged user; strace
+records every connect and send of ZNC (and of Chromium) and the run fails if
+any went off loopback. The settings page is driven by headless Chromium
+through its DevTools protocol on a pipe, and its screenshot is kept in the
+work folder.
+
+Exits 0 when every case passes, 1 when one fails, and 77 (skipped) when
+ZNC, ngircd or strace is not installed.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import ngircd  # noqa: E402
+from processes import off_loopback  # noqa: E402
+from suite import Failure, Suite  # noqa: E402
+
+from irc_clients import IrcClient  # noqa: E402
+import znc_server  # noqa: E402
+from znc_server import Network, Znc  # noqa: E402
+import web_page  # noqa: E402
+
+SKIPPED = 77
+MODULE = "*zorvek"
+TO_ZORVEK = "To Zorvek (assume from English)"
+TO_ENGLISH = "To English (assume from Zorvek)"
+QUERY_TAIL = "Use an argument with this command to set the translation method."
+STATE_LIST = ["0 - None", "1 - " + TO_ENGLISH, "2 - " + TO_ZORVEK]
+TIMESTAMP = r"\[\d\d:\d\d:\d\d\] "  # what ZNC puts before replayed text for clients without server-time
+
+
+def expect_equal(actual, expected, what):
+    if actual != expected:
+        raise Failure(f"{what}:\n  got      {actual!r}\n  expected {expected!r}")
+
+
+def is_letter(c):
+    return ("a" <= c <= "z") or ("A" <= c <= "Z")
+
+
+def expect_ciphered(wire, typed, protected=()):
+    """`wire` is `typed` with every ASCII letter replaced by another of the
+    same case, but at the `protected` positions, and every other byte in
+    its place."""
+    if len(wire) != len(typed):
+        raise Failure(f"{wire!r} has not the length of {typed!r}")
+    for place, (was, now) in enumerate(zip(typed, wire)):
+        if place in protected or not is_letter(was):
+            if now != was:
+                raise Failure(f"character {place} {was!r} became {now!r}: {wire!r}")
+        elif now == was or not is_letter(now) or now.isupper() != was.isupper():
+            raise Failure(f"letter {place} {was!r} became {now!r}: {wire!r}")
+
+
+def positions(text, part):
+    start = text.index(part)
+    return set(range(start, start + len(part)))
+
+
+def wait_until(condition, what, timeout=15.0):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"no {what} within {timeout:.0f} s")
+        time.sleep(0.1)
+
+
+def online(friend, nicks):
+    """Waits until every one of `nicks` is on the server (ZNC connected them)."""
+    def all_there():
+        friend.send("ISON " + " ".join(nicks))
+        reply = friend.wait(lambda line: line.split(" ")[1:2] == ["303"], "ISON's answer")
+        return set(reply.split(":", 2)[2].split()) >= set(nicks)
+    wait_until(all_there, "connection of " + ", ".join(nicks))
+
+
+def run(args, server, suite, traces):
+    password = znc_server.PASSWORD
+    spare = os.path.join(args.work, "spare")  # the module of network v, to take away
+    os.makedirs(spare, exist_ok=True)
+    spare_module = os.path.join(spare, "user_zorvek.so")
+    shutil.copy(args.module, spare_module)
+    if os.getuid() == 0:
+        os.chown(spare, znc_server.unprivileged_user().pw_uid, znc_server.unprivileged_user().pw_gid)
+    networks = [Network("t", "alice", channels=["#room"]), Network("u", "alice2", flood_protected=True),
+                # A relative path is taken from ZNC's data folder.
+                Network("v", "alice3", argument="../spare/user_zorvek.so")]
+    znc = Znc(args.work, args.znc_module, args.module, args.template_dir, server.port,
+              {"alice": networks, "mallory": []}, trace=os.path.join(args.work, "znc.strace"))
+    traces.append(znc.trace)
+    clients = []
+
+    def attach(name, network="t", caps=(), nick="alice"):
+        client = IrcClient(name, znc.port, nick, args.work, password=f"alice/{network}:{password}", caps=caps)
+        clients.append(client)
+        client.sync()  # what ZNC sends on attaching: joins, playback
+        return client
+
+    def detach(client):
+        clients.remove(client)
+        client.close()
+
+    typed = "Hello Bob, are you there? It is 5 o'clock."
+    wire_of = {}  # what went over the wire for a text typed with "To Zorvek"
+
+    znc.start()
+    try:
+        friend = IrcClient("friend", server.port, "bob", args.work)
+        clients.append(friend)
+        friend.send("JOIN #room")
+        friend.wait(lambda line: line.split(" ")[1:2] == ["366"], "joining #room")
+        service = IrcClient("service", server.port, "HelpServ", args.work)
+        clients.append(service)
+        online(friend, ["alice", "alice2", "alice3"])
+        desktop = attach("desktop", caps=["znc.in/self-message"])
+        phone = attach("phone")
+
+        def commands_and_help():
+            shown = "\n".join(desktop.command(MODULE, "help"))
+            for wanted in ("in", "out", "show", "clear", "TARGET [0|1|2]", "messages from TARGET",
+                           "your messages to TARGET"):
+                if wanted not in shown:
+                    raise Failure(f"help does not say {wanted!r}:\n{shown}")
+            expect_equal(desktop.command(MODULE, "out bob 2"), [f"Translation output set to: {TO_ZORVEK}"],
+                         "out bob 2")
+            expect_equal(desktop.command(MODULE, "in bob"), ["Input translation is: None", QUERY_TAIL], "in bob")
+            expect_equal(desktop.command(MODULE, "out BOB 7"),
+                         ["7 is not a valid translation state. Valid states are:"] + STATE_LIST, "out BOB 7")
+            expect_equal(desktop.command(MODULE, "out Bob"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                         "the setting after a bad number, by the nick in another case")
+            expect_equal(desktop.command(MODULE, "out"), ["Name a nick or a channel: out TARGET [0|1|2]"],
+                         "out without a target")
+            table = desktop.command(MODULE, "show")
+            if not any("bob" in line and TO_ZORVEK in line for line in table):
+                raise Failure(f"show lists no bob with {TO_ZORVEK}: {table}")
+            expect_equal(table[-1], f"user_zorvek is loaded from {znc.module_data()}/user_zorvek.so.",
+                         "the module's state")
+            # The phone was told nothing of the desktop's commands.
+            expect_equal(phone.messages(), [], "what the phone was sent meanwhile")
+
+        suite.case("commands to *zorvek answer the client that typed them, with the module's own replies",
+                   commands_and_help)
+
+        def sending_in_a_query():
+            phone.send(f"PRIVMSG bob :{typed}")
+            sender, _, target, wire = friend.next_message("the phone's message", sender="alice")
+            expect_equal(target, "bob", "the message's target")
+            expect_ciphered(wire, typed)
+            wire_of[typed] = wire
+            # The desktop asked for self-message: it is shown what was typed.
+            echo = desktop.next_message("the echo of the phone's message")
+            expect_equal(echo, ("alice", "PRIVMSG", "bob", typed), "the echo on the desktop")
+            second = "Is the river high today?"
+            desktop.send(f"PRIVMSG bob :{second}")
+            wire = friend.next_message("the desktop's message", sender="alice")[3]
+            expect_ciphered(wire, second)
+            # ZNC echoes a query line only to clients that asked for it.
+            expect_equal([m for m in phone.messages() if m[2] == "bob"], [], "what the phone was shown")
+
+        suite.case("a query line goes out in Zorvek; the other attached client is shown what was typed",
+                   sending_in_a_query)
+
+        def receiving_in_a_query():
+            expect_equal(desktop.command(MODULE, "in bob 1"), [f"Translation input set to: {TO_ENGLISH}"],
+                         "in bob 1")
+            friend.send(f"PRIVMSG alice :{wire_of[typed]}")
+            for client in (desktop, phone):
+                expect_equal(client.next_message("the friend's message", sender="bob")[3], f"[Translated: {typed}]",
+                             f"what the {client.name} is shown")
+
+        suite.case("the friend's Zorvek is shown translated on every attached client", receiving_in_a_query)
+
+        def angle_brackets_are_text():
+            text = "I <3 you, a<b and c>d, <<ok>>"
+            desktop.send(f"PRIVMSG bob :{text}")
+            expect_ciphered(friend.next_message("the message with < and >", sender="alice")[3], text)
+
+        suite.case("< and > are text: every letter around them is translated", angle_brackets_are_text)
+
+        def actions():
+            desktop.send("PRIVMSG bob :\x01ACTION waves hello\x01")
+            wire = friend.next_message("the action", sender="alice")[3]
+            if not (wire.startswith("\x01ACTION ") and wire.endswith("\x01")):
+                raise Failure(f"the friend got no action: {wire!r}")
+            expect_ciphered(wire[len("\x01ACTION "):-1], "waves hello")
+            friend.send(f"PRIVMSG alice :{wire}")
+            for client in (desktop, phone):
+                expect_equal(client.next_message("the friend's action", sender="bob")[3],
+                             "\x01ACTION [Translated: waves hello]\x01", f"the action the {client.name} is shown")
+
+        suite.case("an action has its words translated both ways and stays an action", actions)
+
+        def others_untouched():
+            for text in ("\x01VERSION\x01", "\x01PING 1234567\x01", "\x01CLIENTINFO ACTION\x01"):
+                desktop.send(f"PRIVMSG bob :{text}")
+                expect_equal(friend.next_message("the CTCP", sender="alice")[3], text, "the CTCP on the wire")
+            desktop.send("NOTICE bob :Hello as a notice")
+            expect_equal(friend.next_message("the notice", sender="alice", command="NOTICE")[3], "Hello as a notice",
+                         "the notice on the wire")
+            friend.send(f"NOTICE alice :{wire_of[typed]}")
+            expect_equal(desktop.next_message("the friend's notice", sender="bob", command="NOTICE")[3],
+                         wire_of[typed], "the friend's notice as shown")
+
+        suite.case("other CTCPs and notices pass untouched, both ways", others_untouched)
+
+        def services_untouched():
+            expect_equal(desktop.command(MODULE, "out HelpServ 2"), [f"Translation output set to: {TO_ZORVEK}"],
+                         "out HelpServ 2")
+            expect_equal(desktop.command(MODULE, "in HelpServ 1"), [f"Translation input set to: {TO_ENGLISH}"],
+                         "in HelpServ 1")
+            desktop.send("PRIVMSG HelpServ :register alice secret")
+            expect_equal(service.next_message("the line to the service")[1:], ("PRIVMSG", "HelpServ",
+                                                                                "register alice secret"),
+                         "what the service received")
+            service.send("PRIVMSG alice :You are now registered")
+            expect_equal(desktop.next_message("the service's answer", sender="HelpServ")[3], "You are now registered",
+                         "the service's answer as shown")
+
+        suite.case("what goes to or comes from a service is never translated", services_untouched)
+
+        def a_channel():
+            expect_equal(desktop.command(MODULE, "out #Room 2"), [f"Translation output set to: {TO_ZORVEK}"],
+                         "out #Room 2")
+            expect_equal(desktop.command(MODULE, "in #room 1"), [f"Translation input set to: {TO_ENGLISH}"],
+                         "in #room 1")
+            text = "bob: see #room and #other, Hello room"
+            desktop.send(f"PRIVMSG #room :{text}")
+            sender, _, target, wire = friend.next_message("the channel message", sender="alice")
+            expect_equal(target, "#room", "the channel message's target")
+            expect_ciphered(wire, text, positions(text, "bob") | positions(text, "#room") | positions(text, "#other"))
+            expect_equal(phone.next_message("the desktop's channel line", target="#room")[1:], ("PRIVMSG", "#room", text),
+                         "what the phone is shown")
+            friend.send(f"PRIVMSG #room :{wire}")
+            for client in (desktop, phone):
+                expect_equal(client.next_message("the friend's channel line", sender="bob")[3],
+                             f"[Translated: {text}]", f"what the {client.name} is shown")
+
+        suite.case("a channel has settings of its own; a member addressed and channel names stay as typed",
+                   a_channel)
+
+        def formatting_in_place():
+            url = "http://Example.com/Zorvek?Q=1"
+            text = f"\x02bold\x02 \x0304,12red\x03 \x1ditalic\x1d \x0fplain \x04FFaa00hex\x04 see {url} now"
+            desktop.send(f"PRIVMSG #room :{text}")
+            wire = friend.next_message("the formatted line", sender="alice")[3]
+            start = text.index("\x04FFaa00") + 1
+            expect_ciphered(wire, text, set(range(start, start + 6)) | positions(text, url))
+            friend.send(f"PRIVMSG #room :{wire}")
+            expect_equal(desktop.next_message("the formatted line back", sender="bob")[3], f"[Translated: {text}]",
+                         "the formatted line as shown")
+
+        suite.case("formatting codes, hex colours and web addresses cross in place", formatting_in_place)
+
+        def two_networks():
+            other = attach("desktop-u", network="u", caps=["znc.in/self-message"], nick="alice2")
+            expect_equal(other.command(MODULE, "show")[0],
+                         "No target has a setting: everything is sent as typed and shown as received.",
+                         "show on the second network")
+            expect_equal(other.command(MODULE, "out bob"), ["Output translation is: None", QUERY_TAIL],
+                         "out bob on the second network")
+            other.send(f"PRIVMSG bob :{typed}")
+            expect_equal(friend.next_message("the second network's line", sender="alice2")[3], typed,
+                         "the second network's line on the wire")
+            expect_equal(other.command(MODULE, "in bob 1"), [f"Translation input set to: {TO_ENGLISH}"],
+                         "in bob 1 on the second network")
+            # The first network's settings hold on the one copy of the module.
+            desktop.send(f"PRIVMSG bob :{typed}")
+            expect_equal(friend.next_message("the first network's line", sender="alice")[3], wire_of[typed],
+                         "the first network's line on the wire")
+            expect_equal(desktop.command(MODULE, "in bob"), [f"Input translation is: {TO_ENGLISH}", QUERY_TAIL],
+                         "in bob on the first network")
+            friend.send(f"PRIVMSG alice2 :{wire_of[typed]}")
+            expect_equal(other.next_message("the friend's line on the second network", sender="bob")[3],
+                         f"[Translated: {typed}]", "the friend's line on the second network")
+            # This network keeps ZNC's flood protection: beyond its burst,
+            # lines wait in ZNC's queue and go out from a timer, each still
+            # translated on its way.
+            expect_equal(other.command(MODULE, "out bob 2"), [f"Translation output set to: {TO_ZORVEK}"],
+                         "out bob 2 on the second network")
+            lines = [f"{typed} {number}" for number in range(9)]
+            for line in lines:
+                other.send(f"PRIVMSG bob :{line}")
+            for line in lines:
+                expect_ciphered(friend.next_message("a line from ZNC's queue", sender="alice2")[3], line)
+            detach(other)
+
+        suite.case("two networks of one user keep their settings apart and share one copy of the module",
+                   two_networks)
+
+        def module_missing():
+            lone = attach("desktop-v", network="v", caps=["znc.in/self-message"], nick="alice3")
+            expect_equal(lone.command(MODULE, "out bob 2"), [f"Translation output set to: {TO_ZORVEK}"],
+                         "out bob 2 with the module the argument names")
+            expect_equal(lone.command(MODULE, "in bob 1"), [f"Translation input set to: {TO_ENGLISH}"],
+                         "in bob 1 with the module the argument names")
+            os.remove(spare_module)
+            replies = lone.command("*status", "reloadmod zorvek ../spare/user_zorvek.so")
+            if not any("zorvek" in line and "eloaded" in line for line in replies):
+                raise Failure(f"reloadmod answered {replies}")
+            table = lone.command(MODULE, "show")
+            if not any("bob" in line and TO_ZORVEK in line for line in table):
+                raise Failure(f"the setting is gone after the reload: {table}")
+            problem = table[-1]
+            if not problem.startswith("Zorvek cannot run: user_zorvek is not loaded; looked in, in order: 1) "):
+                raise Failure(f"show says {problem!r}")
+            # The argument is the only place looked in.
+            if spare_module not in problem or znc.module_data() in problem or " 2) " in problem:
+                raise Failure(f"the problem does not name the argument alone: {problem}")
+            secret = "meet me at the old mill"
+            lone.send(f"PRIVMSG bob :{secret}")
+            sender, command, target, notice = lone.next_message("the notice of the line not sent", command="NOTICE")
+            expect_equal((sender, target), (MODULE, "alice3"), "the notice's sender and target")
+            if not notice.startswith("Not sent: Zorvek cannot run: ") or not notice.endswith(f"As typed: {secret}"):
+                raise Failure(f"the notice says {notice!r}")
+            if "clear" not in notice:
+                raise Failure(f"the notice names no way to send as typed: {notice!r}")
+            # Nothing went out: the friend's next line from ZNC is one sent after it.
+            desktop.send("PRIVMSG #room :\x01VERSION\x01")
+            sender, _, target, _ = friend.next_message("the line after the refused one")
+            expect_equal((sender, target), ("alice", "#room"), "the friend's next line")
+            # What bob sends is shown as it came, and the client is told why, once.
+            start = lone.taken
+            for _ in range(2):
+                friend.send(f"PRIVMSG alice3 :{wire_of[typed]}")
+                expect_equal(lone.next_message("bob's line", sender="bob")[3], wire_of[typed], "bob's line as shown")
+            lone.sync()
+            told = [text for sender, _, _, text in lone.messages(lone.lines[start:]) if sender == MODULE]
+            if len(told) != 1 or not told[0].startswith("Received messages are not translated: Zorvek cannot run: "):
+                raise Failure(f"about the lines received, *zorvek said {told}")
+            expect_equal(lone.command(MODULE, "out bob 0")[0][:19], "Zorvek cannot run: ", "out bob 0 without it")
+            expect_equal(lone.command(MODULE, "clear bob"),
+                         ["Both settings of bob are None: sent as typed, shown as received."], "clear bob")
+            lone.send("PRIVMSG bob :now as typed")
+            expect_equal(friend.next_message("the line after clear", sender="alice3")[3], "now as typed",
+                         "the line after clear")
+            detach(lone)
+
+        suite.case("without the module nothing is sent: the client is told, with the text; clear works without it",
+                   module_missing)
+
+        if args.chromium or args.web:
+            web_page.cases(suite, args, znc, desktop, friend, wire_of, typed)
+
+        def restart_and_playback():
+            nonlocal desktop, phone
+            for client in (desktop, phone):
+                detach(client)
+            znc.stop()
+            znc.start()
+            online(friend, ["alice", "alice2"])
+            desktop = attach("desktop-again", caps=["znc.in/self-message"])
+            table = desktop.command(MODULE, "show")
+            for target, received, sent in (("bob", TO_ENGLISH, TO_ZORVEK), ("#room", TO_ENGLISH, TO_ZORVEK)):
+                if not any(re.search(rf"\| {re.escape(target)} .*{re.escape(received)}.*{re.escape(sent)}", line)
+                           for line in table):
+                    raise Failure(f"show after the restart has no {target}: {table}")
+            desktop.send(f"PRIVMSG bob :{typed}")
+            expect_equal(friend.next_message("the line after the restart", sender="alice")[3], wire_of[typed],
+                         "the line after the restart")
+            # Buffered while the desktop is attached, for the client to come.
+            friend.send(f"PRIVMSG alice :{wire_of[typed]}")
+            friend.send(f"PRIVMSG #room :{wire_of[typed]}")
+            friend.send(f"PRIVMSG alice :\x01ACTION {wire_of[typed]}\x01")
+            for _ in range(3):
+                desktop.next_message("the friend's line", sender="bob")
+            tablet = attach("tablet")
+            replayed = tablet.messages(tablet.lines)
+            texts = [text for sender, _, _, text in replayed if sender == "bob"]
+            wanted = [(rf"^{TIMESTAMP}\[Translated: {re.escape(typed)}\]$", "the query line"),
+                      (rf"^\x01ACTION {TIMESTAMP}\[Translated: {re.escape(typed)}\]\x01$", "the action"),
+                      (rf"^{TIMESTAMP}\[Translated: {re.escape(typed)}\]$", "the channel line")]
+            for pattern, what in wanted:
+                if not any(re.match(pattern, text) for text in texts):
+                    raise Failure(f"the playback has no {what} translated: {texts}")
+            if not any(target == "#room" for sender, _, target, _ in replayed if sender == "bob"):
+                raise Failure(f"the playback has nothing of #room: {replayed}")
+            # Neither the buffer nor anything else gives the attaching client the cipher.
+            leaked = [line for line in tablet.lines if wire_of[typed] in line]
+            expect_equal(leaked, [], "playback lines with the cipher")
+            phone = tablet
+
+        suite.case("settings survive a restart; a client attaching later is played back the translations",
+                   restart_and_playback)
+
+        def load():
+            expect_equal(desktop.command(MODULE, "in bob 1"), [f"Translation input set to: {TO_ENGLISH}"],
+                         "in bob 1")
+            crowd = [attach(f"load-{number:02}") for number in range(args.load_clients - 2)]
+            receivers = [desktop, phone] + crowd
+            before = znc.memory_kib()
+            started = time.monotonic()
+            memory = [before]
+            batch = 250
+            for first in range(0, args.load_lines, batch):
+                for number in range(first, min(first + batch, args.load_lines)):
+                    friend.send(f"PRIVMSG alice :{wire_of[typed]} {number}")
+                friend.sync()
+                last = min(first + batch, args.load_lines) - 1
+                for client in receivers:
+                    client.wait(lambda line: line.endswith(f" {last}]"), f"line {last}")
+                memory.append(znc.memory_kib())
+            elapsed = time.monotonic() - started
+            for client in receivers:
+                got = [parse_text(line) for line in client.lines]
+                numbers = [int(text[:-1].rsplit(" ", 1)[1]) for text in got
+                           if text is not None and text.startswith(f"[Translated: {typed} ")]
+                if numbers[-args.load_lines:] != list(range(args.load_lines)):
+                    raise Failure(f"{client.name} got {len(numbers)} lines, not 0 to {args.load_lines - 1} in order")
+            print(f"LOAD {args.load_lines} lines through the module to {len(receivers)} attached clients in "
+                  f"{elapsed:.1f} s; ZNC's resident memory {before} KiB before, {memory[-1]} KiB after, "
+                  f"between {min(memory)} and {max(memory)} KiB over {len(memory)} samples, one every {batch} lines")
+            for client in crowd:
+                detach(client)
+
+        suite.case("a crowd of attached clients is delivered every line of a long run", load)
+    finally:
+        for client in list(clients):
+            client.close()
+        znc.stop()
+
+    def places_looked_in():
+        # A ZNC whose data folder for the module lacks user_zorvek.so: the
+        # places in order, then the one where installation puts it, found
+        # from the ZNC module's folder as a package lays them out.
+        lone = Znc(args.work, args.znc_module, None, args.template_dir, server.port, {"dave": [Network("t", "dave")]},
+                   trace=os.path.join(args.work, "lone.strace"), name="lone")
+        traces.append(lone.trace)
+        lone.start()
+        client = None
+        try:
+            client = IrcClient("dave", lone.port, "dave", args.work, password=f"dave/t:{password}")
+            problem = client.command(MODULE, "show")[-1]
+            data = lone.module_data() + "/user_zorvek.so"
+            installed = os.path.join(lone.folder, "user_zorvek", "user_zorvek.so")
+            if not problem.startswith("Zorvek cannot run: user_zorvek is not loaded; looked in, in order: 1) "):
+                raise Failure(f"show says {problem!r}")
+            for place in (data, installed):
+                if place not in problem:
+                    raise Failure(f"the problem does not name {place}: {problem}")
+            if problem.index(data) > problem.index(installed):
+                raise Failure(f"the data folder is not looked in before the installed place: {problem}")
+            os.makedirs(os.path.dirname(installed))
+            shutil.copy(args.module, installed)
+            lone.give_away(os.path.dirname(installed))
+            expect_equal(client.command(MODULE, "out bob"), ["Output translation is: None", QUERY_TAIL],
+                         "out bob once the module is in place")
+            expect_equal(client.command(MODULE, "show")[-1], f"user_zorvek is loaded from {installed}.",
+                         "where it is loaded from")
+        finally:
+            if client is not None:
+                client.close()
+            lone.stop()
+
+    suite.case("a missing module names every place looked in; the installed place is found from the ZNC module's",
+               places_looked_in)
+
+
+def parse_text(line):
+    match = re.match(r"^:bob!\S* PRIVMSG alice :(.*)$", line)
+    return match.group(1) if match else None
+
+
+def call_result(trace, line):
+    """The error of the call on `line` of an strace log ("ENETUNREACH"), or
+    "" when it succeeded; a call strace split (another thread ran between)
+    ends on a later line of the same process."""
+    def error_of(text):
+        match = re.search(r"= -1 (E[A-Z]+)", text)
+        return match.group(1) if match else ""
+    if "<unfinished ...>" not in line:
+        return error_of(line)
+    process = line.split(" ", 1)[0]
+    with open(trace) as log:
+        after = False
+        for other in log:
+            if other.strip() == line:
+                after = True
+            elif after and other.startswith(process + " ") and "resumed>" in other:
+                return error_of(other)
+    return ""
+
+
+def enter_namespace():
+    """As root: runs this script again in a network namespace of its own with
+    loopback alone (127.0.0.1, and 127.0.0.2 for glibc's address look-up);
+    returns its exit status."""
+    command = ["unshare", "--net", "--", sys.executable, os.path.abspath(__file__), "--in-namespace"] + sys.argv[1:]
+    return subprocess.call(command)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--znc-module", required=True, help="the built zorvek.so (ZNC module)")
+    parser.add_argument("--module", required=True, help="the built user_zorvek.so")
+    parser.add_argument("--template-dir", required=True, help="the ZNC module's tmpl folder")
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--load-clients", type=int, default=20)
+    parser.add_argument("--load-lines", type=int, default=10000)
+    parser.add_argument("--web", action="store_true", help="check the page over HTTP even without Chromium")
+    parser.add_argument("--in-namespace", action="store_true", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+
+    missing = [tool for tool in ("znc", "ngircd", "strace") if shutil.which(tool) is None]
+    if missing:
+        print("SKIP: not installed: " + ", ".join(missing) + " (Debian: znc ngircd strace)")
+        return SKIPPED
+    if os.getuid() == 0 and not args.in_namespace:
+        if shutil.which("unshare") and shutil.which("ip"):
+            return enter_namespace()
+        print("running without a network namespace of its own (no unshare or ip)")
+    if args.in_namespace:
+        subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+        subprocess.run(["ip", "addr", "add", "127.0.0.2/8", "dev", "lo"], check=True)
+    args.chromium = args.in_namespace and shutil.which("chromium") is not None
+    if not args.chromium:
+        print("SKIP the page in Chromium: " + ("chromium is not installed" if args.in_namespace else
+                                               "it runs only as root, in a network namespace of its own"))
+
+    for name in ("work", "znc_module", "module", "template_dir"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    if os.getuid() == 0:
+        os.chmod(args.work, 0o755)
+    started = time.monotonic()
+    suite = Suite()
+    traces = []
+    try:
+        server = ngircd.NgircdServer(args.work)
+    except RuntimeError as error:
+        print(f"FAIL setting up: {error}")
+        return 1
+    try:
+        run(args, server, suite, traces)
+    except (Failure, RuntimeError, OSError) as failure:
+        print(f"FAIL setting up: {failure}")
+        suite.failures.append("setup")
+    finally:
+        server.stop()
+    # Nothing of ZNC's (nor Chromium's) left loopback. In the namespace
+    # nothing else can be reached: what tried is named.
+    for trace in traces + web_page.traces(args):
+        if not os.path.exists(trace):
+            print(f"FAIL nothing goes off loopback: no trace {trace}")
+            suite.failures.append("loopback")
+            continue
+        leaving = off_loopback(trace)
+        refused = [line for line in leaving if call_result(trace, line) in ("ENETUNREACH", "EHOSTUNREACH")]
+        sent = [line for line in leaving if line not in refused]
+        connects = [line for line in open(trace) if "connect(" in line]
+        name = os.path.basename(trace)
+        if sent or not connects:
+            print(f"FAIL nothing goes off loopback ({name}): " + ("\n  ".join(sent) or "no connect traced"))
+            suite.failures.append("loopback")
+        else:
+            print(f"PASS every connect and send in {name} went to loopback or a local socket"
+                  + (f"; {len(refused)} tries off loopback found no network: " + "; ".join(refused) if refused
+                     else ""))
+    print(f"{len(suite.failures)} failed, in {time.monotonic() - started:.1f} s")
+    return 1 if suite.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

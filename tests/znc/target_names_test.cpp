@@ -1,0 +1,69 @@
+// Target names as the ZNC module stores their settings: folded as IRC
+// compares them, and never a key of anything else.
+#include "target_names.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace {
+
+using zorvek_znc::ConversationOf;
+using zorvek_znc::FoldedName;
+using zorvek_znc::IsTargetName;
+using zorvek_znc::TargetKey;
+using zorvek_znc::TargetOfKey;
+
+TEST(TargetNames, FoldAsRfc1459) {
+  EXPECT_EQ(FoldedName("Bob[Away]\\~"), "bob{away}|^");
+  EXPECT_EQ(FoldedName("#Room-1"), "#room-1");
+  // Bytes beyond ASCII stay as they are: no locale decides.
+  EXPECT_EQ(FoldedName("\xC3\x89mile"), "\xC3\x89mile");
+  EXPECT_EQ(TargetKey("BOB"), TargetKey("bob"));
+  EXPECT_EQ(TargetKey("nick[1]"), TargetKey("NICK{1}"));
+}
+
+TEST(TargetNames, OnlyNamesATargetCanHave) {
+  for (const char* name : {"bob", "#room", "&local", "nick|away", "[x]", "a", "#\xC3\xA9t\xC3\xA9"}) {
+    EXPECT_TRUE(IsTargetName(name)) << name;
+  }
+  for (const char* name : {"", "two words", "bob,carol", ":bob", "tab\tname", "line\nbreak", "del\x7F"}) {
+    EXPECT_FALSE(IsTargetName(name)) << name;
+  }
+  EXPECT_TRUE(IsTargetName(std::string(zorvek_znc::kMaxTargetLength, 'x')));
+  EXPECT_FALSE(IsTargetName(std::string(zorvek_znc::kMaxTargetLength + 1, 'x')));
+}
+
+TEST(TargetNames, AMessageToAChannelsOperatorsIsTheChannels) {
+  struct Case {
+    const char* target;
+    const char* statusmsg;
+    const char* conversation;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"@#room", "@+", "#room"},
+           {"+#room", "", "#room"},
+           {"@+#room", "@+", "#room"},
+           {"%#room", "@+", "%#room"},  // not a prefix this server allows
+           {"%#room", "@%+", "#room"},
+           {"#room", "#@", "#room"},    // a channel's own mark is never a prefix
+           {"a#room", "a@", "a#room"},  // nor a letter
+           {"@", "@", "@"},             // nothing but prefixes: left as it is
+           {"bob", "@+", "bob"},
+       }) {
+    EXPECT_EQ(ConversationOf(c.target, c.statusmsg), c.conversation) << c.target << " with " << c.statusmsg;
+  }
+}
+
+TEST(TargetNames, KeysOfTargetsAndNothingElse) {
+  EXPECT_EQ(TargetKey("Bob"), "target.bob");
+  EXPECT_EQ(TargetOfKey(TargetKey("#Room")), "#room");
+  // No nick makes the key of the defaults, and no other stored key reads
+  // as a target.
+  EXPECT_NE(TargetKey("defaults"), "defaults");
+  for (const char* key : {"defaults", "target.", "target.Bob", "target.two words", "targets.bob", "xtarget.bob"}) {
+    EXPECT_FALSE(TargetOfKey(key).has_value()) << key;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "messages.h"
+
+#include <znc/Chan.h>
+#include <znc/IRCNetwork.h>
+#include <znc/IRCSock.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "irc_text.h"
+#include "name_spans.h"
+#include "target_names.h"
+
+namespace zorvek_znc {
+
+namespace {
+
+using zorvek_bridge::State;
+using zorvek_bridge::TextRange;
+
+// The PRIVMSG text of `message` (its second parameter) and the part of it the
+// module may rewrite.
+struct MessageText {
+  std::string text;
+  TextRange words;
+  std::string_view Words() const { return std::string_view(text).substr(words.begin, words.end - words.begin); }
+};
+
+std::optional<MessageText> TextOf(const CMessage& message) {
+  MessageText result{message.GetParam(1), {}};
+  const std::optional<TextRange> words = zorvek_bridge::TranslatableRange(result.text);
+  if (!words) return std::nullopt;
+  result.words = *words;
+  return result;
+}
+
+void Replace(CMessage& message, const MessageText& text, std::string_view words) {
+  std::string rewritten = text.text.substr(0, text.words.begin);
+  rewritten += words;
+  rewritten += text.text.substr(text.words.end);
+  message.SetParam(1, rewritten);
+}
+
+// The key of `target`'s settings; nothing for a name no setting can have.
+std::optional<std::string> KeyOf(std::string_view target) {
+  if (!IsTargetName(target)) return std::nullopt;
+  return TargetKey(target);
+}
+
+// The spans the module must leave alone in `words`: IRC's own, channel
+// names, and in a channel a member addressed at the start.
+zorvek_bridge::Spans SpansOf(std::string_view words, const CChan* channel) {
+  zorvek_bridge::Spans spans = zorvek_bridge::IrcTextSpans(words);
+  zorvek_bridge::AddChannelNames(words, spans);
+  if (channel != nullptr) {
+    std::vector<std::string> members;
+    for (const auto& [nick, _] : channel->GetNicks()) members.emplace_back(nick);
+    zorvek_bridge::AddAddressee(words, members, spans);
+  }
+  return spans;
+}
+
+CChan* ChannelOf(NetworkContext& context, const CString& target) {
+  CIRCNetwork* network = context.module.GetNetwork();
+  return network != nullptr && network->IsChan(target) ? network->FindChan(target) : nullptr;
+}
+
+// The conversation whose settings a line to or in `target` follows: a
+// message to a channel's operators ("@#room") is the channel's.
+CString ConversationOfTarget(NetworkContext& context, const CString& target) {
+  CIRCNetwork* network = context.module.GetNetwork();
+  const CIRCSock* server = network != nullptr ? network->GetIRCSock() : nullptr;
+  const CString statusmsg = server != nullptr ? server->GetISupport("STATUSMSG", "") : CString();
+  return CString(std::string(ConversationOf(target, statusmsg)));
+}
+
+}  // namespace
+
+CModule::EModRet CheckSendable(NetworkContext& context, CTargetMessage& message) {
+  const CString target = ConversationOfTarget(context, message.GetTarget());
+  if (zorvek_bridge::IsServiceName(target)) return CModule::CONTINUE;
+  const std::optional<std::string> key = KeyOf(target);
+  if (!key || context.bridge.SettingsOf(*key).outgoing == State::None) return CModule::CONTINUE;
+  // Translated later, on its way upstream; refused here while the module
+  // cannot run, so that no client and no buffer holds a line never sent.
+  if (context.bridge.Session() != nullptr) return CModule::CONTINUE;
+  const std::optional<MessageText> text = TextOf(message);
+  if (!text) return CModule::CONTINUE;
+  const zorvek_bridge::OutgoingAnswer answer = context.bridge.OnOutgoing(*key, text->Words(), {});
+  if (answer.send) return CModule::CONTINUE;
+  context.module.PutModNotice(answer.notice);
+  return CModule::HALT;
+}
+
+CModule::EModRet RewriteOutgoing(NetworkContext& context, CMessage& line) {
+  if (!line.GetCommand().Equals("PRIVMSG")) return CModule::CONTINUE;
+  const CString target = ConversationOfTarget(context, line.GetParam(0));
+  if (zorvek_bridge::IsServiceName(target)) return CModule::CONTINUE;
+  const std::optional<std::string> key = KeyOf(target);
+  if (!key || context.bridge.SettingsOf(*key).outgoing == State::None) return CModule::CONTINUE;
+  const std::optional<MessageText> text = TextOf(line);
+  if (!text) return CModule::CONTINUE;
+  const zorvek_bridge::OutgoingAnswer answer =
+      context.bridge.OnOutgoing(*key, text->Words(), SpansOf(text->Words(), ChannelOf(context, target)));
+  if (!answer.send) {
+    // No client is known here: every client of the network is told.
+    context.module.PutModNotice(answer.notice);
+    return CModule::HALT;
+  }
+  Replace(line, *text, answer.text);
+  return CModule::CONTINUE;
+}
+
+CModule::EModRet RewriteIncoming(NetworkContext& context, CTargetMessage& message, bool in_channel) {
+  const CString sender = message.GetNick().GetNick();
+  if (sender.empty() || zorvek_bridge::IsServiceName(sender)) return CModule::CONTINUE;
+  CIRCNetwork* network = context.module.GetNetwork();
+  // A server that echoes what was sent hands the user's own lines back.
+  if (network != nullptr && FoldedName(sender) == FoldedName(network->GetCurNick())) return CModule::CONTINUE;
+  const CString conversation = in_channel ? ConversationOfTarget(context, message.GetTarget()) : sender;
+  const std::optional<std::string> key = KeyOf(conversation);
+  if (!key || context.bridge.SettingsOf(*key).incoming == State::None) return CModule::CONTINUE;
+  const std::optional<MessageText> text = TextOf(message);
+  if (!text) return CModule::CONTINUE;
+  const CChan* channel = in_channel ? ChannelOf(context, conversation) : nullptr;
+  const zorvek_bridge::IncomingAnswer answer =
+      context.bridge.OnIncoming(*key, text->Words(), SpansOf(text->Words(), channel));
+  if (answer.shown) Replace(message, *text, *answer.shown);
+  if (answer.notice) context.module.PutModule(*answer.notice);
+  return CModule::CONTINUE;
+}
+
+}  // namespace zorvek_znc

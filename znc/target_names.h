@@ -1,0 +1,41 @@
+// The names of IRC targets (nicks and channels) as the module keeps them:
+// checked, folded as IRC compares them, and turned into the keys their
+// settings are stored under. Free of ZNC's types.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorvek_znc {
+
+// What every target's key begins with: no other stored name does, so no nick
+// can take the place of another setting (the defaults, say).
+inline constexpr std::string_view kTargetKeyPrefix = "target.";
+
+// The longest target name kept.
+inline constexpr std::size_t kMaxTargetLength = 200;
+
+// `name` folded as RFC 1459 compares names: ASCII letters in lower case, and
+// "[", "]", "\" and "~" as "{", "}", "|" and "^". Every other byte as it is.
+std::string FoldedName(std::string_view name);
+
+// Whether `name` can be a nick or a channel: not empty, at most
+// kMaxTargetLength bytes, with no white space, control byte, DEL or comma (a
+// comma separates targets) and not starting with ":".
+bool IsTargetName(std::string_view name);
+
+// "target." and the folded name; `name` must pass IsTargetName().
+std::string TargetKey(std::string_view name);
+
+// The conversation a message to `target` belongs to: a message to "@#room"
+// or "+#room" (the channel's operators, its voiced members) is #room's.
+// `statusmsg` holds the prefixes the server allows (its STATUSMSG; "@+" when
+// it named none), of which only punctuation counts, so that no server makes
+// a letter, a digit or a channel's own "#" or "&" one.
+std::string_view ConversationOf(std::string_view target, std::string_view statusmsg);
+
+// The folded name a target key was made from; nothing for any other key.
+std::optional<std::string> TargetOfKey(std::string_view key);
+
+}  // namespace zorvek_znc
