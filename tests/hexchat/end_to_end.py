@@ -355,16 +355,35 @@ def run(args, server, display, suite):
                                 "#room after its tab menu")
             expect_equal(you.printed("bob", "zorvek_in"), [f"Input translation is: {TO_ENGLISH}", QUERY_TAIL],
                          "bob's tab, in front meanwhile")
-            # What HexChat runs for the nick menu of carol, with %s filled in.
-            you.printed("bob", "zorvek choose out 2 carol")
-            you.type("", "QUERY carol")
-            expect_equal(you.printed("carol", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
-                         "carol's query after the nick menu")
+            # The nick list of #room, in front: carol, its operator, comes
+            # first. A right click on her; the menu's last item is Zorvek,
+            # and in it "Send to Zorvek (2)" the third.
+            you.type("", "QUERY -nofocus carol")
+            you.type("#room", "GUI FOCUS")
+            time.sleep(0.3)
+
+            def through_the_nick_menu():
+                subprocess.run(["xdotool", "mousemove", "940", "71", "click", "3"], env=environment, check=True,
+                               timeout=15)
+                time.sleep(0.3)
+                subprocess.run(["xdotool", "key", "--delay", "150", "Up", "Right", "Down", "Down"],
+                               env=environment, check=True, timeout=15)
+                time.sleep(0.3)
+                display.screenshot(os.path.join(args.work, "nick_menu.png"))
+                subprocess.run(["xdotool", "key", "Return"], env=environment, check=True, timeout=15)
+                return you.printed("carol", "zorvek_out")
+
+            choose_through_menu(through_the_nick_menu, [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                                "carol's query after the nick menu")
+            expect_equal(you.printed("#room", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                         "#room, in front meanwhile")
+            expect_equal(you.printed("bob", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                         "bob's query")
             # A name the server could send is one word, or nothing is done.
             replies = you.printed("bob", "zorvek choose out 0 #room extra")
             expect_in("usage", replies[0], "a name of two words")
 
-        suite.case("the tab's context menu acts on the tab clicked, the nick menu's command on the nick",
+        suite.case("the tab's and the nick list's context menus act on the tab and nick clicked",
                    tab_and_nick_menus_act_on_the_one_named)
 
         def menu_bar_choice():
