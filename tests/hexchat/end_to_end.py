@@ -16,7 +16,6 @@ hexchat, Xvfb, xdotool, ngircd or strace is not installed.
 
 import argparse
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -72,6 +71,11 @@ class Cipher:
 
     def zorvek(self, text):
         return text.translate(self.table)
+
+
+def recorded(text):
+    """`text` as the driver records it: control bytes and "\\" as \\xNN."""
+    return "".join(f"\\x{ord(c):02X}" if ord(c) < 0x20 or c == "\\" else c for c in text)
 
 
 def event_in(tab, *names):
@@ -277,9 +281,7 @@ def run(args, server, display, suite):
             expect_ciphered(wire, text, protected)
             carol.send(f"PRIVMSG #room :{wire}")
             event = you.wait_event(event_in("#room", "Channel Message"), "the formatted line back")
-            expect_equal(event[3], "[Translated: " + text.replace("\x02", "\\x02").replace("\x03", "\\x03")
-                         .replace("\x1d", "\\x1D").replace("\x1f", "\\x1F").replace("\x16", "\\x16")
-                         .replace("\x0f", "\\x0F").replace("\x04", "\\x04") + "]", "the line back, as typed")
+            expect_equal(event[3], recorded(f"[Translated: {text}]"), "the line back, as typed")
 
         suite.case("formatting codes, hex colours and web addresses cross in place", formatting_codes_in_place)
 
