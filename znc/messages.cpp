@@ -72,7 +72,7 @@ CString ConversationOfTarget(NetworkContext& context, const CString& target) {
   CIRCNetwork* network = context.module.GetNetwork();
   const CIRCSock* server = network != nullptr ? network->GetIRCSock() : nullptr;
   const CString statusmsg = server != nullptr ? server->GetISupport("STATUSMSG", "") : CString();
-  return CString(std::string(ConversationOf(target, statusmsg)));
+  return CString(std::string(zorvek_bridge::WithoutStatusPrefix(target, statusmsg)));
 }
 
 }  // namespace

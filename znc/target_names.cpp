@@ -36,18 +36,6 @@ bool IsTargetName(std::string_view name) {
   return true;
 }
 
-std::string_view ConversationOf(std::string_view target, std::string_view statusmsg) {
-  if (statusmsg.empty()) statusmsg = "@+";
-  std::size_t prefix = 0;
-  while (prefix < target.size()) {
-    const char c = target[prefix];
-    const bool punctuation = c > 0x20 && c < 0x7F && !zorvek_ascii::IsAlphanumeric(c) && c != '#' && c != '&';
-    if (!punctuation || statusmsg.find(c) == std::string_view::npos) break;
-    ++prefix;
-  }
-  return prefix < target.size() ? target.substr(prefix) : target;
-}
-
 std::string TargetKey(std::string_view name) {
   std::string key(kTargetKeyPrefix);
   key += FoldedName(name);

@@ -28,13 +28,6 @@ bool IsTargetName(std::string_view name);
 // "target." and the folded name; `name` must pass IsTargetName().
 std::string TargetKey(std::string_view name);
 
-// The conversation a message to `target` belongs to: a message to "@#room"
-// or "+#room" (the channel's operators, its voiced members) is #room's.
-// `statusmsg` holds the prefixes the server allows (its STATUSMSG; "@+" when
-// it named none), of which only punctuation counts, so that no server makes
-// a letter, a digit or a channel's own "#" or "&" one.
-std::string_view ConversationOf(std::string_view target, std::string_view statusmsg);
-
 // The folded name a target key was made from; nothing for any other key.
 std::optional<std::string> TargetOfKey(std::string_view key);
 

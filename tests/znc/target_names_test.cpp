@@ -8,7 +8,6 @@
 
 namespace {
 
-using zorvek_znc::ConversationOf;
 using zorvek_znc::FoldedName;
 using zorvek_znc::IsTargetName;
 using zorvek_znc::TargetKey;
@@ -32,27 +31,6 @@ TEST(TargetNames, OnlyNamesATargetCanHave) {
   }
   EXPECT_TRUE(IsTargetName(std::string(zorvek_znc::kMaxTargetLength, 'x')));
   EXPECT_FALSE(IsTargetName(std::string(zorvek_znc::kMaxTargetLength + 1, 'x')));
-}
-
-TEST(TargetNames, AMessageToAChannelsOperatorsIsTheChannels) {
-  struct Case {
-    const char* target;
-    const char* statusmsg;
-    const char* conversation;
-  };
-  for (const Case& c : std::initializer_list<Case>{
-           {"@#room", "@+", "#room"},
-           {"+#room", "", "#room"},
-           {"@+#room", "@+", "#room"},
-           {"%#room", "@+", "%#room"},  // not a prefix this server allows
-           {"%#room", "@%+", "#room"},
-           {"#room", "#@", "#room"},    // a channel's own mark is never a prefix
-           {"a#room", "a@", "a#room"},  // nor a letter
-           {"@", "@", "@"},             // nothing but prefixes: left as it is
-           {"bob", "@+", "bob"},
-       }) {
-    EXPECT_EQ(ConversationOf(c.target, c.statusmsg), c.conversation) << c.target << " with " << c.statusmsg;
-  }
 }
 
 TEST(TargetNames, KeysOfTargetsAndNothingElse) {
