@@ -2,10 +2,9 @@
 
 #include <purple.h>
 
-#include "menu_refresh.h"
-#include "notice_text.h"
+#include "menus.h"
 #include "preferences.h"
-#include "system_line.h"
+#include "system_lines.h"
 
 namespace zorvek_purple {
 
@@ -43,7 +42,7 @@ PurpleBridge* PurpleBridge::loaded_ = nullptr;
 PurpleBridge::PurpleBridge(PurplePlugin* plugin)
     : plugin_(plugin),
       own_description_(plugin->info->description),
-      core_(storage_, std::make_shared<zorvek_bridge::ModuleOnDemand>([this, plugin] {
+      core_(GetPreferenceStorage(), std::make_shared<zorvek_bridge::ModuleOnDemand>([this, plugin] {
               purple_debug_misc("zorvek_purple", "looking for the module (%d)\n", ++load_attempts_);
               return PlacesFor(plugin);
             }),
@@ -103,7 +102,7 @@ bool PurpleBridge::RunCommand(const std::string& key, PurpleConversation* shown_
   std::string html;
   for (const std::string& line : answer.lines) {
     if (!html.empty()) html += "<br>";
-    html += PlainAsHtml(line);
+    html += EscapeHtml(line);
   }
   WriteSystemLine(shown_in, html, answer.failed);
   if (answer.changed) RefreshMenusSoon();

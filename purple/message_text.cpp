@@ -1,6 +1,11 @@
-#include "xhtml_wrapper.h"
+#include "message_text.h"
+
+#include <purple.h>
 
 #include <vector>
+
+#include "common_spans.h"
+#include "name_spans.h"
 
 namespace zorvek_purple {
 
@@ -9,6 +14,40 @@ namespace {
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool EndsTagName(char c) { return c == '>' || c == '/' || IsWhite(c); }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether `text` starts with `prefix`, `prefix` being lower case, in any ASCII case.
+bool StartsWithAnyCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (AsciiLower(text[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Where the next "</a>" starts at or after `from`, in any case, or the end.
+std::size_t LinkEnd(std::string_view text, std::size_t from) {
+  for (std::size_t p = text.find('<', from); p != std::string_view::npos; p = text.find('<', p + 1)) {
+    if (StartsWithAnyCase(text.substr(p), "</a") && p + 3 < text.size() && EndsTagName(text[p + 3])) return p;
+  }
+  return text.size();
+}
+
+bool IsIrc(PurpleAccount* account) {
+  return account != nullptr && purple_strequal(purple_account_get_protocol_id(account), "prpl-irc");
+}
+
+std::vector<std::string> MembersOf(PurpleConversation* chat) {
+  std::vector<std::string> members;
+  PurpleConvChat* room = purple_conversation_get_chat_data(chat);
+  if (room == nullptr) return members;
+  for (GList* item = purple_conv_chat_get_users(room); item != nullptr; item = item->next) {
+    const char* name = purple_conv_chat_cb_get_name(static_cast<PurpleConvChatBuddy*>(item->data));
+    if (name != nullptr && *name != '\0') members.emplace_back(name);
+  }
+  return members;
+}
 
 std::string_view TrimmedWhite(std::string_view text) {
   while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
@@ -81,7 +120,44 @@ std::size_t NextParagraph(std::string_view text) {
 
 }  // namespace
 
-std::string WithoutXhtmlWrapper(std::string_view text) {
+void AddLinkTexts(std::string_view text, zorvek_bridge::Spans& spans) {
+  std::size_t p = 0;
+  while ((p = text.find('<', p)) != std::string_view::npos) {
+    const std::size_t tag_end = text.find('>', p);
+    if (tag_end == std::string_view::npos) return;  // the rest is one unclosed tag
+    const std::string_view tag = text.substr(p, tag_end + 1 - p);
+    p = tag_end + 1;
+    if (tag.size() < 3 || AsciiLower(tag[1]) != 'a' || !EndsTagName(tag[2]) || tag[tag.size() - 2] == '/') continue;
+    const std::size_t end = LinkEnd(text, p);
+    zorvek_bridge::AddSpan(spans, {p, end});
+    p = end;
+  }
+}
+
+zorvek_bridge::Spans FindProtectedSpans(std::string_view text) {
+  zorvek_bridge::Spans spans;
+  zorvek_bridge::AddEntities(text, spans);
+  zorvek_bridge::AddUrls(text, spans);
+  AddLinkTexts(text, spans);
+  return zorvek_bridge::Normalized(std::move(spans), text.size());
+}
+
+// The members are read when the module translates, within the signal that
+// carries the message: a conversation translating nothing costs nothing.
+MoreSpans KeepNamesOfRoom(PurpleConversation* chat) {
+  const bool irc = IsIrc(purple_conversation_get_account(chat));
+  return [chat, irc](std::string_view text, zorvek_bridge::Spans& spans) {
+    zorvek_bridge::AddAddressee(text, MembersOf(chat), spans);
+    if (irc) zorvek_bridge::AddChannelNames(text, spans);
+  };
+}
+
+MoreSpans KeepNamesOfIm(PurpleAccount* account) {
+  if (!IsIrc(account)) return {};
+  return [](std::string_view text, zorvek_bridge::Spans& spans) { zorvek_bridge::AddChannelNames(text, spans); };
+}
+
+std::string StripXhtmlWrapper(std::string_view text) {
   std::string_view content = text;
   if (!StripElement(content, "html")) return std::string(text);
   if (OpeningTagLength(TrimmedWhite(content), "body") != 0 && !StripElement(content, "body")) {
