@@ -25,7 +25,7 @@ constexpr std::string_view kMark = "\xE2\x80\xA2 ";  // U+2022 BULLET and a spac
 // The item after the choices, in the menus and the actions alike.
 constexpr std::size_t kShowOriginalItem = kChoices.size();
 
-std::string_view InWords(zorvek_bridge::State state, bool outgoing) {
+std::string_view DescribeState(zorvek_bridge::State state, bool outgoing) {
   switch (state) {
     case zorvek_bridge::State::ToZorvek:
       return "in Zorvek";
@@ -38,7 +38,7 @@ std::string_view InWords(zorvek_bridge::State state, bool outgoing) {
 }
 
 // "bob's messages", "the messages in #zorvek".
-std::string MessagesOf(std::string_view who, bool room) {
+std::string NameMessagesOf(std::string_view who, bool room) {
   return room ? "the messages in " + std::string(who) : std::string(who) + "'s messages";
 }
 
@@ -246,13 +246,13 @@ gboolean RefreshMenus(gpointer) {
 }  // namespace
 
 std::string DescribeChoice(const Choice& choice, std::string_view who, bool room) {
-  const std::string_view how = InWords(choice.state, choice.outgoing);
+  const std::string_view how = DescribeState(choice.state, choice.outgoing);
   if (choice.outgoing) return "Now sending " + std::string(how) + " to " + std::string(who);
-  return "Now showing " + MessagesOf(who, room) + " " + std::string(how);
+  return "Now showing " + NameMessagesOf(who, room) + " " + std::string(how);
 }
 
 std::string DescribeShowOriginal(bool on, std::string_view who, bool room) {
-  return "Now showing " + MessagesOf(who, room) +
+  return "Now showing " + NameMessagesOf(who, room) +
          (on ? " with the original after a translation" : " without the original after a translation");
 }
 

@@ -108,7 +108,7 @@ void ShowOwnLineAsTyped(PurpleBridge& bridge, const std::string& key, char** mes
 
 // The IM a refusal is written into, opened when it is not (a message sent
 // by another plug-in), so that the line is seen.
-PurpleConversation* ImConversation(PurpleAccount* account, const char* name) {
+PurpleConversation* OpenImConversation(PurpleAccount* account, const char* name) {
   PurpleConversation* conversation = purple_find_conversation_with_account(PURPLE_CONV_TYPE_IM, name, account);
   return conversation != nullptr ? conversation : purple_conversation_new(PURPLE_CONV_TYPE_IM, account, name);
 }
@@ -118,7 +118,7 @@ void SendingIm(PurpleAccount* account, const char* receiver, char** message, gpo
   PurpleBridge* bridge = PurpleBridge::Loaded();
   if (bridge == nullptr || !HasMessage(message) || receiver == nullptr) return;
   SendOrRefuse(*bridge, MakeImKey(account, receiver), message, KeepNamesOfIm(account),
-               [account, receiver] { return ImConversation(account, receiver); });
+               [account, receiver] { return OpenImConversation(account, receiver); });
 }
 
 // Returns FALSE: the message is shown, rewritten or not, by libpurple's usual
@@ -131,14 +131,14 @@ gboolean ReceivingIm(PurpleAccount* account, char** sender, char** message, Purp
   return FALSE;
 }
 
-PurpleConversation* ChatById(PurpleAccount* account, int id) {
+PurpleConversation* FindChat(PurpleAccount* account, int id) {
   PurpleConnection* connection = purple_account_get_connection(account);
   return connection != nullptr ? purple_find_chat(connection, id) : nullptr;
 }
 
 void SendingChat(PurpleAccount* account, char** message, int id, gpointer) {
   PurpleBridge* bridge = PurpleBridge::Loaded();
-  PurpleConversation* chat = ChatById(account, id);
+  PurpleConversation* chat = FindChat(account, id);
   if (bridge == nullptr || chat == nullptr || !HasMessage(message)) return;
   const std::string key = MakeKey(chat);
   const std::string typed = *message;

@@ -6,11 +6,11 @@ namespace {
 
 using zorvek_bridge::State;
 
-std::size_t ActionPrefixLength(std::string_view text) {
+std::size_t MeasureActionPrefix(std::string_view text) {
   return text.starts_with(kActionPrefix) ? kActionPrefix.size() : 0;
 }
 
-zorvek_bridge::Spans SpansOf(std::string_view text, const MoreSpans& more) {
+zorvek_bridge::Spans FindSpans(std::string_view text, const MoreSpans& more) {
   if (!more) return FindProtectedSpans(text);
   zorvek_bridge::Spans spans = FindProtectedSpans(text);
   more(text, spans);
@@ -22,18 +22,18 @@ zorvek_bridge::Spans SpansOf(std::string_view text, const MoreSpans& more) {
 std::string TranslateToSend(zorvek_bridge::ModuleSession& session, State outgoing, std::string_view text,
                             const MoreSpans& more) {
   if (outgoing == State::None) return std::string(text);
-  const std::size_t prefix = ActionPrefixLength(text);
+  const std::size_t prefix = MeasureActionPrefix(text);
   const std::string_view rest = text.substr(prefix);
-  return std::string(text.substr(0, prefix)) + session.Send(outgoing, rest, SpansOf(rest, more));
+  return std::string(text.substr(0, prefix)) + session.Send(outgoing, rest, FindSpans(rest, more));
 }
 
 std::optional<std::string> TranslateToShow(zorvek_bridge::ModuleSession& session, State incoming, std::string_view text,
                                            bool show_original, const MoreSpans& more) {
   if (incoming == State::None) return std::nullopt;
   const std::string content = StripXhtmlWrapper(text);
-  const std::size_t prefix = ActionPrefixLength(content);
+  const std::size_t prefix = MeasureActionPrefix(content);
   const std::string_view rest = std::string_view(content).substr(prefix);
-  std::optional<std::string> translated = session.Receive(incoming, rest, SpansOf(rest, more));
+  std::optional<std::string> translated = session.Receive(incoming, rest, FindSpans(rest, more));
   if (!translated) return std::nullopt;
   std::string shown = content.substr(0, prefix) + *translated;
   if (show_original) {

@@ -25,7 +25,7 @@ const zorvek_bridge::ClientWords kWords{
     "list)",
 };
 
-std::vector<std::filesystem::path> PlacesFor(PurplePlugin* plugin) {
+std::vector<std::filesystem::path> ListModulePlaces(PurplePlugin* plugin) {
   const char* preference = purple_prefs_get_string(kModulePathPreference);
   return zorvek_bridge::ModulePlaces(preference != nullptr ? preference : "",
                                      plugin->path != nullptr ? plugin->path : "", kInstalledModule);
@@ -44,7 +44,7 @@ PurpleBridge::PurpleBridge(PurplePlugin* plugin)
       own_description_(plugin->info->description),
       core_(GetPreferenceStorage(), std::make_shared<zorvek_bridge::ModuleOnDemand>([this, plugin] {
               purple_debug_misc("zorvek_purple", "looking for the module (%d)\n", ++load_attempts_);
-              return PlacesFor(plugin);
+              return ListModulePlaces(plugin);
             }),
             kWords) {
   loaded_ = this;
