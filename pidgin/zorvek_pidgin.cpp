@@ -79,37 +79,37 @@ gboolean Unload(PurplePlugin* plugin) {
 }
 
 PurplePluginInfo plugin_info = {
-    PURPLE_PLUGIN_MAGIC,
-    PURPLE_MAJOR_VERSION,
-    PURPLE_MINOR_VERSION,
-    PURPLE_PLUGIN_STANDARD,
-    const_cast<char*>(PIDGIN_PLUGIN_TYPE),
-    0,
-    nullptr,  // the core plug-in, set at init
-    PURPLE_PRIORITY_DEFAULT,
-    const_cast<char*>(kPluginId),
-    const_cast<char*>("Zorvek Indicator"),
-    const_cast<char*>(ZORVEK_PIDGIN_VERSION),
-    const_cast<char*>("Shows in each conversation window how its conversation stands with Zorvek."),
-    const_cast<char*>(
+    .magic = PURPLE_PLUGIN_MAGIC,           // the plug-in ABI this was built for
+    .major_version = PURPLE_MAJOR_VERSION,  // the libpurple it was built against
+    .minor_version = PURPLE_MINOR_VERSION,
+    .type = PURPLE_PLUGIN_STANDARD,                           // neither a protocol nor a loader
+    .ui_requirement = const_cast<char*>(PIDGIN_PLUGIN_TYPE),  // Pidgin only: Finch refuses it
+    .flags = 0,                                               // listed in Pidgin's plug-in list
+    .dependencies = nullptr,                                  // the core plug-in, set at init
+    .priority = PURPLE_PRIORITY_DEFAULT,                      // the usual
+    .id = const_cast<char*>(kPluginId),
+    .name = const_cast<char*>("Zorvek Indicator"),  // in the plug-in list
+    .version = const_cast<char*>(ZORVEK_PIDGIN_VERSION),
+    .summary = const_cast<char*>("Shows in each conversation window how its conversation stands with Zorvek."),
+    .description = const_cast<char*>(  // in the plug-in's details
         "Shows, beside the menus of each conversation window, how its conversation (the open tab) stands with "
         "Zorvek Translator: \"Zorvek: off\", \"Zorvek: sending\", \"Zorvek: receiving\", \"Zorvek: both ways\", "
         "or, in white on red, \"Zorvek: cannot run\" when the conversation asks for a translation and the module "
         "cannot make it, so nothing is sent. A click on it opens the conversation's Zorvek menu.\n\n"
         "Needs Zorvek Translator, which Pidgin loads with it."),
-    const_cast<char*>("The user_zorvek developers"),
-    nullptr,
-    Load,
-    Unload,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    .author = const_cast<char*>("The user_zorvek developers"),
+    .homepage = nullptr,           // none
+    .load = Load,                  // when the user enables it, or at start when enabled
+    .unload = Unload,              // when disabled, or at exit
+    .destroy = nullptr,            // nothing to free when libpurple forgets it
+    .ui_info = nullptr,            // no settings page
+    .extra_info = nullptr,         // only for protocols and loaders
+    .prefs_info = nullptr,         // no settings dialog
+    .actions = nullptr,            // no actions: the core plug-in has them
+    ._purple_reserved1 = nullptr,  // reserved
+    ._purple_reserved2 = nullptr,  // reserved
+    ._purple_reserved3 = nullptr,  // reserved
+    ._purple_reserved4 = nullptr,  // reserved
 };
 
 }  // namespace

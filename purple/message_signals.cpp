@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "conversation_keys.h"
-#include "later_line.h"
 #include "message_translation.h"
-#include "notice_text.h"
 #include "own_line.h"
 #include "purple_bridge.h"
-#include "room_names.h"
-#include "system_line.h"
+#include "system_lines.h"
 
 namespace zorvek_purple {
 
@@ -71,7 +68,8 @@ bool SendOrRefuse(PurpleBridge& bridge, const std::string& key, char** message, 
                   Conversation shown_in) {
   const std::string typed = *message;
   const zorvek_bridge::OutgoingAnswer answer = bridge.Core().OnOutgoingWith(
-      key, typed, [&](ModuleSession& session, State outgoing) { return Outgoing(session, outgoing, typed, more); });
+      key, typed,
+      [&](ModuleSession& session, State outgoing) { return TranslateToSend(session, outgoing, typed, more); });
   bridge.Describe();
   if (answer.send) {
     ReplaceMessage(message, answer.text);
@@ -79,7 +77,7 @@ bool SendOrRefuse(PurpleBridge& bridge, const std::string& key, char** message, 
   }
   g_free(*message);
   *message = nullptr;
-  WriteSystemLine(shown_in(), RefusalAsHtml(answer.notice, typed), true);
+  WriteSystemLine(shown_in(), EscapeRefusal(answer.notice, typed), true);
   return false;
 }
 
@@ -90,58 +88,61 @@ void ShowReceived(PurpleBridge& bridge, const std::string& key, char** message, 
   const std::string text = *message;
   const zorvek_bridge::IncomingAnswer answer =
       bridge.Core().OnIncomingWith(key, [&](ModuleSession& session, State incoming, bool show_original) {
-        return Incoming(session, incoming, text, show_original, more);
+        return TranslateToShow(session, incoming, text, show_original, more);
       });
   bridge.Describe();
   if (answer.shown) ReplaceMessage(message, *answer.shown);
-  if (answer.notice) WriteSystemLineSoon(account, chat, name, PlainAsHtml(*answer.notice), true);
+  if (answer.notice) WriteSystemLineSoon(account, chat, name, EscapeHtml(*answer.notice), true);
 }
 
 // Your own line as a room echoes it (what went out), shown as you typed it.
 void ShowOwnLineAsTyped(PurpleBridge& bridge, const std::string& key, char** message, const MoreSpans& more) {
   const std::string line = *message;
-  const std::optional<std::string> typed = zorvek_bridge::OwnLineAsTyped(
-      bridge.Core(), key,
-      [&](ModuleSession& session, State outgoing) { return AsTyped(session, outgoing, line, more).value_or(line); });
+  const std::optional<std::string> typed =
+      zorvek_bridge::OwnLineAsTyped(bridge.Core(), key, [&](ModuleSession& session, State outgoing) {
+        return RecoverTyped(session, outgoing, line, more).value_or(line);
+      });
   bridge.Describe();
   if (typed) ReplaceMessage(message, *typed);
 }
 
 // The IM a refusal is written into, opened when it is not (a message sent
 // by another plug-in), so that the line is seen.
-PurpleConversation* ImConversation(PurpleAccount* account, const char* name) {
+PurpleConversation* OpenImConversation(PurpleAccount* account, const char* name) {
   PurpleConversation* conversation = purple_find_conversation_with_account(PURPLE_CONV_TYPE_IM, name, account);
   return conversation != nullptr ? conversation : purple_conversation_new(PURPLE_CONV_TYPE_IM, account, name);
 }
 
 // sending-im-msg carries no conversation: the settings are found by account and name.
-void SendingIm(PurpleAccount* account, const char* receiver, char** message, void* data) {
-  if (!HasMessage(message) || receiver == nullptr) return;
-  SendOrRefuse(*static_cast<PurpleBridge*>(data), ImKey(account, receiver), message, NamesOfIm(account),
-               [account, receiver] { return ImConversation(account, receiver); });
+void SendingIm(PurpleAccount* account, const char* receiver, char** message, gpointer) {
+  PurpleBridge* bridge = PurpleBridge::Loaded();
+  if (bridge == nullptr || !HasMessage(message) || receiver == nullptr) return;
+  SendOrRefuse(*bridge, MakeImKey(account, receiver), message, KeepNamesOfIm(account),
+               [account, receiver] { return OpenImConversation(account, receiver); });
 }
 
 // Returns FALSE: the message is shown, rewritten or not, by libpurple's usual
 // path. The conversation may not exist yet for a first message.
 gboolean ReceivingIm(PurpleAccount* account, char** sender, char** message, PurpleConversation*, PurpleMessageFlags*,
-                     void* data) {
-  if (!HasMessage(message) || sender == nullptr || *sender == nullptr) return FALSE;
-  ShowReceived(*static_cast<PurpleBridge*>(data), ImKey(account, *sender), message, NamesOfIm(account), account, false,
-               *sender);
+                     gpointer) {
+  PurpleBridge* bridge = PurpleBridge::Loaded();
+  if (bridge == nullptr || !HasMessage(message) || sender == nullptr || *sender == nullptr) return FALSE;
+  ShowReceived(*bridge, MakeImKey(account, *sender), message, KeepNamesOfIm(account), account, false, *sender);
   return FALSE;
 }
 
-PurpleConversation* ChatById(PurpleAccount* account, int id) {
+PurpleConversation* FindChat(PurpleAccount* account, int id) {
   PurpleConnection* connection = purple_account_get_connection(account);
   return connection != nullptr ? purple_find_chat(connection, id) : nullptr;
 }
 
-void SendingChat(PurpleAccount* account, char** message, int id, void* data) {
-  PurpleConversation* chat = ChatById(account, id);
-  if (chat == nullptr || !HasMessage(message)) return;
-  const std::string key = KeyOf(chat);
+void SendingChat(PurpleAccount* account, char** message, int id, gpointer) {
+  PurpleBridge* bridge = PurpleBridge::Loaded();
+  PurpleConversation* chat = FindChat(account, id);
+  if (bridge == nullptr || chat == nullptr || !HasMessage(message)) return;
+  const std::string key = MakeKey(chat);
   const std::string typed = *message;
-  if (SendOrRefuse(*static_cast<PurpleBridge*>(data), key, message, NamesOfRoom(chat), [chat] { return chat; })) {
+  if (SendOrRefuse(*bridge, key, message, KeepNamesOfRoom(chat), [chat] { return chat; })) {
     ExpectTypedEcho(chat, key, typed);
   }
 }
@@ -157,28 +158,29 @@ bool IsOwnChatMessage(const char* sender, PurpleConversation* chat, const Purple
 }
 
 gboolean ReceivingChat(PurpleAccount* account, char** sender, char** message, PurpleConversation* chat,
-                       PurpleMessageFlags* flags, void* data) {
-  if (chat == nullptr || !HasMessage(message)) return FALSE;
-  auto& bridge = *static_cast<PurpleBridge*>(data);
+                       PurpleMessageFlags* flags, gpointer) {
+  PurpleBridge* bridge = PurpleBridge::Loaded();
+  if (bridge == nullptr || chat == nullptr || !HasMessage(message)) return FALSE;
   const char* from = sender != nullptr ? *sender : nullptr;
   if (IsOwnChatMessage(from, chat, flags)) {
-    const std::string key = KeyOf(chat);
-    if (!IsTypedEcho(key, *message)) ShowOwnLineAsTyped(bridge, key, message, NamesOfRoom(chat));
+    const std::string key = MakeKey(chat);
+    if (!IsTypedEcho(key, *message)) ShowOwnLineAsTyped(*bridge, key, message, KeepNamesOfRoom(chat));
   } else {
-    ShowReceived(bridge, KeyOf(chat), message, NamesOfRoom(chat), account, true, purple_conversation_get_name(chat));
+    ShowReceived(*bridge, MakeKey(chat), message, KeepNamesOfRoom(chat), account, true,
+                 purple_conversation_get_name(chat));
   }
   return FALSE;
 }
 
 }  // namespace
 
-void ConnectMessageSignals(void* owner, PurpleBridge& bridge) {
+void ConnectMessageSignals(void* owner) {
   typed_echoes.clear();
   void* conversations = purple_conversations_get_handle();
-  purple_signal_connect(conversations, "sending-im-msg", owner, PURPLE_CALLBACK(SendingIm), &bridge);
-  purple_signal_connect(conversations, "receiving-im-msg", owner, PURPLE_CALLBACK(ReceivingIm), &bridge);
-  purple_signal_connect(conversations, "sending-chat-msg", owner, PURPLE_CALLBACK(SendingChat), &bridge);
-  purple_signal_connect(conversations, "receiving-chat-msg", owner, PURPLE_CALLBACK(ReceivingChat), &bridge);
+  purple_signal_connect(conversations, "sending-im-msg", owner, PURPLE_CALLBACK(SendingIm), nullptr);
+  purple_signal_connect(conversations, "receiving-im-msg", owner, PURPLE_CALLBACK(ReceivingIm), nullptr);
+  purple_signal_connect(conversations, "sending-chat-msg", owner, PURPLE_CALLBACK(SendingChat), nullptr);
+  purple_signal_connect(conversations, "receiving-chat-msg", owner, PURPLE_CALLBACK(ReceivingChat), nullptr);
 }
 
 }  // namespace zorvek_purple

@@ -5,10 +5,8 @@
 
 namespace zorvek_purple {
 
-class PurpleBridge;
-
 // Connects the four signals for `owner` (the plug-in's handle); libpurple
 // disconnects them when the plug-in unloads.
-void ConnectMessageSignals(void* owner, PurpleBridge& bridge);
+void ConnectMessageSignals(void* owner);
 
 }  // namespace zorvek_purple

@@ -1,42 +1,39 @@
 #include "message_translation.h"
 
-#include "purple_spans.h"
-#include "xhtml_wrapper.h"
-
 namespace zorvek_purple {
 
 namespace {
 
 using zorvek_bridge::State;
 
-std::size_t ActionPrefixLength(std::string_view text) {
+std::size_t MeasureActionPrefix(std::string_view text) {
   return text.starts_with(kActionPrefix) ? kActionPrefix.size() : 0;
 }
 
-zorvek_bridge::Spans SpansOf(std::string_view text, const MoreSpans& more) {
-  if (!more) return PurpleSpans(text);
-  zorvek_bridge::Spans spans = PurpleSpans(text);
+zorvek_bridge::Spans FindSpans(std::string_view text, const MoreSpans& more) {
+  if (!more) return FindProtectedSpans(text);
+  zorvek_bridge::Spans spans = FindProtectedSpans(text);
   more(text, spans);
   return zorvek_bridge::Normalized(std::move(spans), text.size());
 }
 
 }  // namespace
 
-std::string Outgoing(zorvek_bridge::ModuleSession& session, State outgoing, std::string_view text,
-                     const MoreSpans& more) {
+std::string TranslateToSend(zorvek_bridge::ModuleSession& session, State outgoing, std::string_view text,
+                            const MoreSpans& more) {
   if (outgoing == State::None) return std::string(text);
-  const std::size_t prefix = ActionPrefixLength(text);
+  const std::size_t prefix = MeasureActionPrefix(text);
   const std::string_view rest = text.substr(prefix);
-  return std::string(text.substr(0, prefix)) + session.Send(outgoing, rest, SpansOf(rest, more));
+  return std::string(text.substr(0, prefix)) + session.Send(outgoing, rest, FindSpans(rest, more));
 }
 
-std::optional<std::string> Incoming(zorvek_bridge::ModuleSession& session, State incoming, std::string_view text,
-                                    bool show_original, const MoreSpans& more) {
+std::optional<std::string> TranslateToShow(zorvek_bridge::ModuleSession& session, State incoming, std::string_view text,
+                                           bool show_original, const MoreSpans& more) {
   if (incoming == State::None) return std::nullopt;
-  const std::string content = WithoutXhtmlWrapper(text);
-  const std::size_t prefix = ActionPrefixLength(content);
+  const std::string content = StripXhtmlWrapper(text);
+  const std::size_t prefix = MeasureActionPrefix(content);
   const std::string_view rest = std::string_view(content).substr(prefix);
-  std::optional<std::string> translated = session.Receive(incoming, rest, SpansOf(rest, more));
+  std::optional<std::string> translated = session.Receive(incoming, rest, FindSpans(rest, more));
   if (!translated) return std::nullopt;
   std::string shown = content.substr(0, prefix) + *translated;
   if (show_original) {
@@ -46,10 +43,10 @@ std::optional<std::string> Incoming(zorvek_bridge::ModuleSession& session, State
   return shown;
 }
 
-std::optional<std::string> AsTyped(zorvek_bridge::ModuleSession& session, State outgoing, std::string_view text,
-                                   const MoreSpans& more) {
+std::optional<std::string> RecoverTyped(zorvek_bridge::ModuleSession& session, State outgoing, std::string_view text,
+                                        const MoreSpans& more) {
   if (outgoing == State::None) return std::nullopt;
-  return Outgoing(session, zorvek_bridge::Inverse(outgoing), WithoutXhtmlWrapper(text), more);
+  return TranslateToSend(session, zorvek_bridge::Inverse(outgoing), StripXhtmlWrapper(text), more);
 }
 
 }  // namespace zorvek_purple

@@ -2,11 +2,11 @@
 // received one is shown as, and your own line as a room echoes it back.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "message_text.h"
 #include "module_session.h"
 #include "translation_settings.h"
 
@@ -15,26 +15,21 @@ namespace zorvek_purple {
 // An action ("/me waves") keeps its command word as it is.
 inline constexpr std::string_view kActionPrefix = "/me ";
 
-// Adds the spans of `text` (what goes to the module: after an action's "/me ",
-// without the XHTML-IM wrapper) that a conversation keeps besides the usual
-// ones: a room's addressee, channel names. Empty: none.
-using MoreSpans = std::function<void(std::string_view text, zorvek_bridge::Spans& spans)>;
-
 // `text` as it goes out with the outgoing setting `outgoing`: entities, web
 // addresses, link texts and an action's "/me " as they are.
-std::string Outgoing(zorvek_bridge::ModuleSession& session, zorvek_bridge::State outgoing, std::string_view text,
-                     const MoreSpans& more = {});
+std::string TranslateToSend(zorvek_bridge::ModuleSession& session, zorvek_bridge::State outgoing, std::string_view text,
+                            const MoreSpans& more = {});
 
 // A received `text` as it is shown with the incoming setting `incoming`: the
 // XHTML-IM wrapper taken off, then one "[Translated: ...]" around it (after
 // an action's "/me "), and with `show_original` "<br>Original: " and the
 // message as received. Empty with "None": the message stays as it came.
-std::optional<std::string> Incoming(zorvek_bridge::ModuleSession& session, zorvek_bridge::State incoming,
-                                    std::string_view text, bool show_original, const MoreSpans& more = {});
+std::optional<std::string> TranslateToShow(zorvek_bridge::ModuleSession& session, zorvek_bridge::State incoming,
+                                           std::string_view text, bool show_original, const MoreSpans& more = {});
 
 // Your own line as a room echoes it (what went out with `outgoing`), turned
 // back into what you typed; never bracketed. Empty with "None".
-std::optional<std::string> AsTyped(zorvek_bridge::ModuleSession& session, zorvek_bridge::State outgoing,
-                                   std::string_view text, const MoreSpans& more = {});
+std::optional<std::string> RecoverTyped(zorvek_bridge::ModuleSession& session, zorvek_bridge::State outgoing,
+                                        std::string_view text, const MoreSpans& more = {});
 
 }  // namespace zorvek_purple

@@ -2,10 +2,9 @@
 
 #include <purple.h>
 
-#include "menu_refresh.h"
-#include "notice_text.h"
+#include "menus.h"
 #include "preferences.h"
-#include "system_line.h"
+#include "system_lines.h"
 
 namespace zorvek_purple {
 
@@ -26,7 +25,7 @@ const zorvek_bridge::ClientWords kWords{
     "list)",
 };
 
-std::vector<std::filesystem::path> PlacesFor(PurplePlugin* plugin) {
+std::vector<std::filesystem::path> ListModulePlaces(PurplePlugin* plugin) {
   const char* preference = purple_prefs_get_string(kModulePathPreference);
   return zorvek_bridge::ModulePlaces(preference != nullptr ? preference : "",
                                      plugin->path != nullptr ? plugin->path : "", kInstalledModule);
@@ -43,9 +42,9 @@ PurpleBridge* PurpleBridge::loaded_ = nullptr;
 PurpleBridge::PurpleBridge(PurplePlugin* plugin)
     : plugin_(plugin),
       own_description_(plugin->info->description),
-      core_(storage_, std::make_shared<zorvek_bridge::ModuleOnDemand>([this, plugin] {
+      core_(GetPreferenceStorage(), std::make_shared<zorvek_bridge::ModuleOnDemand>([this, plugin] {
               purple_debug_misc("zorvek_purple", "looking for the module (%d)\n", ++load_attempts_);
-              return PlacesFor(plugin);
+              return ListModulePlaces(plugin);
             }),
             kWords) {
   loaded_ = this;
@@ -103,7 +102,7 @@ bool PurpleBridge::RunCommand(const std::string& key, PurpleConversation* shown_
   std::string html;
   for (const std::string& line : answer.lines) {
     if (!html.empty()) html += "<br>";
-    html += PlainAsHtml(line);
+    html += EscapeHtml(line);
   }
   WriteSystemLine(shown_in, html, answer.failed);
   if (answer.changed) RefreshMenusSoon();

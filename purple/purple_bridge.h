@@ -8,7 +8,6 @@
 #include <string>
 
 #include "bridge.h"
-#include "preference_storage.h"
 
 typedef struct _PurplePlugin PurplePlugin;
 typedef struct _PurpleConversation PurpleConversation;
@@ -24,7 +23,10 @@ class PurpleBridge {
   // Puts the plug-in's own description back.
   ~PurpleBridge();
 
-  // The bridge of the loaded plug-in, or null.
+  // The bridge of the loaded plug-in, or null: how every callback of the
+  // plug-in reaches it. Null only before the plug-in loads and after it
+  // unloads, when libpurple has dropped its signals, commands and
+  // preference callbacks; a menu the client built before may still call.
   static PurpleBridge* Loaded() { return loaded_; }
 
   // The shared core: every decision on a message, a command or a state.
@@ -33,9 +35,6 @@ class PurpleBridge {
   // The module path preference changed (a key at a time, as it is typed):
   // nothing is loaded or logged now; the next message or command looks again.
   void ModulePlacesChanged();
-
-  // How many times the module was looked for since the plug-in loaded.
-  int LoadAttempts() const { return load_attempts_; }
 
   // Brings the description up to date after the module was looked for;
   // never loads it.
@@ -54,7 +53,6 @@ class PurpleBridge {
   PurplePlugin* plugin_;
   char* own_description_;
   std::string description_;
-  PreferenceStorage storage_;
   zorvek_bridge::Bridge core_;
   int load_attempts_ = 0;
   int described_attempts_ = 0;

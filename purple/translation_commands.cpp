@@ -17,21 +17,23 @@ constexpr const char* kHelp[] = {
 };
 constexpr const char* kWords[] = {"zorvek_in", "zorvek_out"};
 
-PurpleCmdRet RunCommand(PurpleConversation* conversation, const gchar* word, gchar** args, gchar**, void* data) {
+PurpleCmdRet RunCommand(PurpleConversation* conversation, const gchar* word, gchar** args, gchar**, void*) {
+  PurpleBridge* bridge = PurpleBridge::Loaded();
+  if (bridge == nullptr) return PURPLE_CMD_RET_CONTINUE;
   const char* argument = args != nullptr ? args[0] : nullptr;
-  const bool handled = static_cast<PurpleBridge*>(data)->RunCommand(KeyOf(conversation), conversation, word, argument);
+  const bool handled = bridge->RunCommand(MakeKey(conversation), conversation, word, argument);
   return handled ? PURPLE_CMD_RET_OK : PURPLE_CMD_RET_CONTINUE;
 }
 
 }  // namespace
 
-TranslationCommands::TranslationCommands(PurpleBridge& bridge) {
+TranslationCommands::TranslationCommands() {
   // "s": the rest of the line as one argument; a bare command must reach the
   // module too, which the wrong-arguments flag allows.
   const auto flags =
       static_cast<PurpleCmdFlag>(PURPLE_CMD_FLAG_IM | PURPLE_CMD_FLAG_CHAT | PURPLE_CMD_FLAG_ALLOW_WRONG_ARGS);
   for (std::size_t i = 0; i < ids_.size(); ++i) {
-    ids_[i] = purple_cmd_register(kWords[i], "s", PURPLE_CMD_P_PLUGIN, flags, nullptr, RunCommand, kHelp[i], &bridge);
+    ids_[i] = purple_cmd_register(kWords[i], "s", PURPLE_CMD_P_PLUGIN, flags, nullptr, RunCommand, kHelp[i], nullptr);
   }
 }
 

@@ -5,13 +5,12 @@
 
 namespace zorvek_purple {
 
-class PurpleBridge;
-
 // Registers both commands with libpurple while it lives; each runs the
-// module's command for the conversation it is typed in.
+// module's command, through the loaded bridge, for the conversation it is
+// typed in.
 class TranslationCommands {
  public:
-  explicit TranslationCommands(PurpleBridge& bridge);
+  TranslationCommands();
   TranslationCommands(const TranslationCommands&) = delete;
   TranslationCommands& operator=(const TranslationCommands&) = delete;
   ~TranslationCommands();

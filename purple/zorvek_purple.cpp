@@ -1,39 +1,28 @@
 // zorvek_purple: the libpurple plug-in that hosts user_zorvek, with its
-// information, its preferences and what it does on load and unload.
+// information and what it does on load and unload.
 #define PURPLE_PLUGINS
 
 #include <purple.h>
 
-#include <string>
-
-#include "buddy_menu.h"
-#include "conversation_menu.h"
-#include "finch_title.h"
-#include "later_line.h"
+#include "menus.h"
 #include "message_signals.h"
-#include "plugin_actions.h"
 #include "preferences.h"
 #include "purple_bridge.h"
+#include "system_lines.h"
+#include "titles.h"
 #include "translation_commands.h"
 #include "ui_link.h"
 
 namespace {
-
-using zorvek_purple::kModulePathPreference;
 
 // What runs while the plug-in is loaded. Held by a plain pointer: a static
 // owner's destructor would run at exit, after libpurple has shut down.
 struct Loaded {
   zorvek_purple::PurpleBridge bridge;
   zorvek_purple::TranslationCommands commands;
-  explicit Loaded(PurplePlugin* plugin) : bridge(plugin), commands(bridge) {}
+  explicit Loaded(PurplePlugin* plugin) : bridge(plugin) {}
 };
 Loaded* loaded = nullptr;
-
-// Called for each key typed into the path: looks for nothing now.
-void ModulePathChanged(const char*, PurplePrefType, gconstpointer, gpointer) {
-  if (loaded != nullptr) loaded->bridge.ModulePlacesChanged();
-}
 
 // Loads even while the module cannot: its problem is told in the
 // description and by every command, and is fixed by setting the module path
@@ -41,11 +30,10 @@ void ModulePathChanged(const char*, PurplePrefType, gconstpointer, gpointer) {
 // a plug-in with an error cannot be loaded again in the same session.
 gboolean Load(PurplePlugin* plugin) {
   loaded = new Loaded(plugin);
-  zorvek_purple::ConnectMessageSignals(plugin, loaded->bridge);
-  zorvek_purple::ConnectConversationMenu(plugin, loaded->bridge);
-  zorvek_purple::ConnectBuddyMenu(plugin, loaded->bridge);
-  zorvek_purple::ConnectFinchTitles(plugin, loaded->bridge);
-  purple_prefs_connect_callback(plugin, kModulePathPreference, ModulePathChanged, nullptr);
+  zorvek_purple::ConnectMessageSignals(plugin);
+  zorvek_purple::ConnectMenus(plugin);
+  zorvek_purple::ConnectFinchTitles(plugin);
+  zorvek_purple::WatchModulePath(plugin);
   zorvek_purple::RegisterUiLink(plugin);
   return TRUE;
 }
@@ -60,46 +48,31 @@ gboolean Unload(PurplePlugin* plugin) {
   return TRUE;
 }
 
-void AddInfo(PurplePluginPrefFrame* frame, const std::string& text) {
-  PurplePluginPref* info = purple_plugin_pref_new_with_label(text.c_str());
-  purple_plugin_pref_set_type(info, PURPLE_PLUGIN_PREF_INFO);
-  purple_plugin_pref_frame_add(frame, info);
-}
-
-// Built each time the dialog opens: it says how the module stands then,
-// looking for it again while it cannot run (a file put back, a path typed
-// before). No underscore in the entry's label, which Pidgin reads as a
-// mnemonic.
-PurplePluginPrefFrame* PreferenceFrame(PurplePlugin*) {
-  PurplePluginPrefFrame* frame = purple_plugin_pref_frame_new();
-  purple_plugin_pref_frame_add(frame, purple_plugin_pref_new_with_label("Module"));
-  if (loaded != nullptr) {
-    loaded->bridge.Core().Session();
-    AddInfo(frame, loaded->bridge.Core().ModuleStatus());
-    loaded->bridge.Describe();
-  }
-  purple_plugin_pref_frame_add(
-      frame, purple_plugin_pref_new_with_name_and_label(kModulePathPreference, "Path (empty: usual places):"));
-  AddInfo(frame, "A path typed here is tried at the next message or command.");
-  return frame;
-}
-
-PurplePluginUiInfo preference_info = {PreferenceFrame, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+PurplePluginUiInfo preference_info = {
+    .get_plugin_pref_frame = zorvek_purple::BuildPreferenceFrame,  // the settings dialog, built as it opens
+    .page_num = 0,                                                 // reserved
+    .frame = nullptr,                                              // reserved
+    ._purple_reserved1 = nullptr,                                  // reserved
+    ._purple_reserved2 = nullptr,                                  // reserved
+    ._purple_reserved3 = nullptr,                                  // reserved
+    ._purple_reserved4 = nullptr,                                  // reserved
+};
 
 PurplePluginInfo plugin_info = {
-    PURPLE_PLUGIN_MAGIC,
-    PURPLE_MAJOR_VERSION,
-    PURPLE_MINOR_VERSION,
-    PURPLE_PLUGIN_STANDARD,
-    nullptr,  // no UI requirement: Pidgin, Finch and other libpurple clients
-    0,
-    nullptr,
-    PURPLE_PRIORITY_DEFAULT,
-    const_cast<char*>(zorvek_purple::kPluginId),
-    const_cast<char*>("Zorvek Translator"),
-    const_cast<char*>(ZORVEK_PURPLE_VERSION),
-    const_cast<char*>("Chat in Zorvek: translates the messages you send and receive."),
-    const_cast<char*>(
+    .magic = PURPLE_PLUGIN_MAGIC,           // the plug-in ABI this was built for
+    .major_version = PURPLE_MAJOR_VERSION,  // the libpurple it was built against
+    .minor_version = PURPLE_MINOR_VERSION,
+    .type = PURPLE_PLUGIN_STANDARD,                     // neither a protocol nor a loader
+    .ui_requirement = nullptr,                          // none: Pidgin, Finch and other libpurple clients
+    .flags = 0,                                         // listed in the client's plug-in list
+    .dependencies = nullptr,                            // none
+    .priority = PURPLE_PRIORITY_DEFAULT,                // the usual
+    .id = const_cast<char*>(zorvek_purple::kPluginId),  // the menus' refresh and Pidgin's indicator find it by this
+    .name = const_cast<char*>("Zorvek Translator"),     // in the plug-in list
+    .version = const_cast<char*>(ZORVEK_PURPLE_VERSION),
+    .summary = const_cast<char*>("Chat in Zorvek: translates the messages you send and receive."),
+    // In the plug-in's details, after how the module stands (PurpleBridge keeps that line up to date).
+    .description = const_cast<char*>(
         "Translates instant messages between English and Zorvek, a language in which every letter stands for "
         "another, through the user_zorvek module.\n\n"
         "Each conversation and room has its own settings, kept across restarts: choose them in the "
@@ -110,26 +83,28 @@ PurplePluginInfo plugin_info = {
         "Where a conversation sends in Zorvek or English and the module cannot run, nothing is sent: the "
         "conversation says so, with your text as typed.\n\n"
         "To read what you send, your friend needs the module too."),
-    const_cast<char*>("The user_zorvek developers"),
-    nullptr,
-    Load,
-    Unload,
-    nullptr,
-    nullptr,
-    nullptr,
-    &preference_info,
-    zorvek_purple::PluginActions,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    .author = const_cast<char*>("The user_zorvek developers"),
+    .homepage = nullptr,                           // none
+    .load = Load,                                  // when the user enables it, or at start when enabled
+    .unload = Unload,                              // when disabled, or at exit
+    .destroy = nullptr,                            // nothing to free when libpurple forgets it
+    .ui_info = nullptr,                            // no settings page of one client's own
+    .extra_info = nullptr,                         // only for protocols and loaders
+    .prefs_info = &preference_info,                // the settings dialog, in every client
+    .actions = zorvek_purple::BuildPluginActions,  // the defaults for new conversations
+    ._purple_reserved1 = nullptr,                  // reserved
+    ._purple_reserved2 = nullptr,                  // reserved
+    ._purple_reserved3 = nullptr,                  // reserved
+    ._purple_reserved4 = nullptr,                  // reserved
 };
+
+// Runs once, as libpurple finds the plug-in: its preferences exist before it loads.
+void Init(PurplePlugin*) { zorvek_purple::AddPreferences(); }
 
 }  // namespace
 
-// libpurple's entry point, found by this name; C linkage, or libpurple rejects the file.
-extern "C" __attribute__((visibility("default"))) gboolean purple_init_plugin(PurplePlugin* plugin) {
-  plugin->info = &plugin_info;
-  zorvek_purple::AddPreferences();
-  return purple_plugin_register(plugin);
+// libpurple's entry point, purple_init_plugin(); C linkage, or libpurple does
+// not find it.
+extern "C" {
+PURPLE_INIT_PLUGIN(zorvek_purple, Init, plugin_info)
 }

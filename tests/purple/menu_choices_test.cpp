@@ -1,11 +1,11 @@
 // A menu choice confirmed in the menu's own words.
-#include "menu_choices.h"
+#include "menus.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using zorvek_purple::Confirmation;
+using zorvek_purple::DescribeChoice;
 using zorvek_purple::kChoices;
 
 TEST(MenuChoices, EveryChoiceInItsOwnWords) {
@@ -20,12 +20,12 @@ TEST(MenuChoices, EveryChoiceInItsOwnWords) {
                         "Now showing the messages in #zorvek as they come"};
   ASSERT_EQ(kChoices.size(), std::size(im));
   for (std::size_t i = 0; i < kChoices.size(); ++i) {
-    EXPECT_EQ(Confirmation(kChoices[i], "bob", false), im[i]) << kChoices[i].menu_label;
-    EXPECT_EQ(Confirmation(kChoices[i], "#zorvek", true), room[i]) << kChoices[i].menu_label;
+    EXPECT_EQ(DescribeChoice(kChoices[i], "bob", false), im[i]) << kChoices[i].menu_label;
+    EXPECT_EQ(DescribeChoice(kChoices[i], "#zorvek", true), room[i]) << kChoices[i].menu_label;
   }
-  EXPECT_EQ(zorvek_purple::ShowOriginalConfirmation(true, "bob", false),
+  EXPECT_EQ(zorvek_purple::DescribeShowOriginal(true, "bob", false),
             "Now showing bob's messages with the original after a translation");
-  EXPECT_EQ(zorvek_purple::ShowOriginalConfirmation(false, "#zorvek", true),
+  EXPECT_EQ(zorvek_purple::DescribeShowOriginal(false, "#zorvek", true),
             "Now showing the messages in #zorvek without the original after a translation");
 }
 

@@ -8,14 +8,13 @@
 #include <string>
 
 #include "module_loader.h"
-#include "purple_spans.h"
 
 namespace {
 
 using zorvek_bridge::State;
-using zorvek_purple::AsTyped;
-using zorvek_purple::Incoming;
-using zorvek_purple::Outgoing;
+using zorvek_purple::RecoverTyped;
+using zorvek_purple::TranslateToSend;
+using zorvek_purple::TranslateToShow;
 
 const std::string kHead =
     "<html xmlns='http://jabber.org/protocol/xhtml-im'><body xmlns='http://www.w3.org/1999/xhtml'><p>";
@@ -36,14 +35,14 @@ class MessageTranslation : public testing::Test {
 
 TEST_F(MessageTranslation, OutgoingKeepsEntitiesAddressesLinkTextsAndTheActionWord) {
   const std::string typed = "/me says &amp; see <a href='https://x.org'>my page</a> or www.x.org/hello now";
-  const std::string sent = Outgoing(*session_, State::ToZorvek, typed);
+  const std::string sent = TranslateToSend(*session_, State::ToZorvek, typed);
   ASSERT_EQ(sent.size(), typed.size());
   for (const std::string kept : {"/me ", "&amp;", "my page", "www.x.org/hello", "<a href='https://x.org'>"}) {
     EXPECT_EQ(sent.substr(typed.find(kept), kept.size()), kept) << sent;
   }
   EXPECT_EQ(sent.substr(4, 4), Plain(State::ToZorvek, "says"));
   EXPECT_EQ(sent.substr(sent.size() - 3), Plain(State::ToZorvek, "now"));
-  EXPECT_EQ(Outgoing(*session_, State::None, typed), typed);
+  EXPECT_EQ(TranslateToSend(*session_, State::None, typed), typed);
 }
 
 TEST_F(MessageTranslation, IncomingIsOneBracketWithoutTheWrapper) {
@@ -63,17 +62,18 @@ TEST_F(MessageTranslation, IncomingIsOneBracketWithoutTheWrapper) {
       {"/me hello", true, "/me [Translated: " + hello + "]<br>Original: /me hello"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Incoming(*session_, State::ToEnglish, c.received, c.show_original), c.shown) << c.received;
+    EXPECT_EQ(TranslateToShow(*session_, State::ToEnglish, c.received, c.show_original), c.shown) << c.received;
   }
-  EXPECT_EQ(Incoming(*session_, State::None, kHead + "hello" + kTail, true), std::nullopt);
+  EXPECT_EQ(TranslateToShow(*session_, State::None, kHead + "hello" + kTail, true), std::nullopt);
 }
 
 TEST_F(MessageTranslation, ALongReceivedMessageIsBracketedOnce) {
   std::string text;
   while (text.size() < 30000) text += "Far <b>letters</b> &amp; tags stay. ";
-  const std::optional<std::string> shown = Incoming(*session_, State::ToEnglish, kHead + text + kTail, false);
+  const std::optional<std::string> shown = TranslateToShow(*session_, State::ToEnglish, kHead + text + kTail, false);
   ASSERT_TRUE(shown.has_value());
-  EXPECT_EQ(*shown, "[Translated: " + session_->Send(State::ToEnglish, text, zorvek_purple::PurpleSpans(text)) + "]");
+  EXPECT_EQ(*shown,
+            "[Translated: " + session_->Send(State::ToEnglish, text, zorvek_purple::FindProtectedSpans(text)) + "]");
   EXPECT_EQ(shown->find("[Translated: ", 1), std::string::npos);
 }
 
@@ -85,13 +85,13 @@ TEST_F(MessageTranslation, YourOwnRoomLineComesBackAsTyped) {
   };
   for (State outgoing : {State::ToZorvek, State::ToEnglish}) {
     for (const std::string& line : typed) {
-      const std::string sent = Outgoing(*session_, outgoing, line);
+      const std::string sent = TranslateToSend(*session_, outgoing, line);
       ASSERT_NE(sent, line);
-      EXPECT_EQ(AsTyped(*session_, outgoing, sent), line);
-      EXPECT_EQ(AsTyped(*session_, outgoing, kHead + sent + kTail), line);  // as an XMPP room echoes it
+      EXPECT_EQ(RecoverTyped(*session_, outgoing, sent), line);
+      EXPECT_EQ(RecoverTyped(*session_, outgoing, kHead + sent + kTail), line);  // as an XMPP room echoes it
     }
   }
-  EXPECT_EQ(AsTyped(*session_, State::None, "as it went"), std::nullopt);
+  EXPECT_EQ(RecoverTyped(*session_, State::None, "as it went"), std::nullopt);
 }
 
 TEST_F(MessageTranslation, ARoomsNamesStayAsTypedEveryWay) {
@@ -102,11 +102,12 @@ TEST_F(MessageTranslation, ARoomsNamesStayAsTypedEveryWay) {
     if (channel != std::string_view::npos) zorvek_bridge::AddSpan(spans, {channel, channel + 7});
   };
   const std::string typed = "bob: meet in #zorvek";
-  const std::string sent = Outgoing(*session_, State::ToZorvek, typed, names);
+  const std::string sent = TranslateToSend(*session_, State::ToZorvek, typed, names);
   EXPECT_EQ(sent, "bob: " + Plain(State::ToZorvek, "meet in ") + "#zorvek");
-  EXPECT_EQ(AsTyped(*session_, State::ToZorvek, kHead + sent + kTail, names), typed);
-  EXPECT_EQ(Incoming(*session_, State::ToEnglish, kHead + sent + kTail, false, names), "[Translated: " + typed + "]");
-  EXPECT_EQ(Outgoing(*session_, State::ToZorvek, "/me waves in #zorvek", names),
+  EXPECT_EQ(RecoverTyped(*session_, State::ToZorvek, kHead + sent + kTail, names), typed);
+  EXPECT_EQ(TranslateToShow(*session_, State::ToEnglish, kHead + sent + kTail, false, names),
+            "[Translated: " + typed + "]");
+  EXPECT_EQ(TranslateToSend(*session_, State::ToZorvek, "/me waves in #zorvek", names),
             "/me " + Plain(State::ToZorvek, "waves in ") + "#zorvek");
 }
 

@@ -1,18 +1,18 @@
 // The core's lines as a libpurple conversation shows them: every character
 // of the core's words as it is, and the text as typed with its markup shown
 // as text.
-#include "notice_text.h"
+#include "system_lines.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using zorvek_purple::PlainAsHtml;
-using zorvek_purple::RefusalAsHtml;
+using zorvek_purple::EscapeHtml;
+using zorvek_purple::EscapeRefusal;
 
 TEST(NoticeText, PlainTextShowsEveryCharacter) {
-  EXPECT_EQ(PlainAsHtml("Zorvek cannot run: modules/a&b/<x>.so"), "Zorvek cannot run: modules/a&amp;b/&lt;x&gt;.so");
-  EXPECT_EQ(PlainAsHtml(""), "");
+  EXPECT_EQ(EscapeHtml("Zorvek cannot run: modules/a&b/<x>.so"), "Zorvek cannot run: modules/a&amp;b/&lt;x&gt;.so");
+  EXPECT_EQ(EscapeHtml(""), "");
 }
 
 TEST(NoticeText, TheTypedTextKeepsItsEntitiesAndShowsItsTags) {
@@ -28,12 +28,12 @@ TEST(NoticeText, TheTypedTextKeepsItsEntitiesAndShowsItsTags) {
   };
   for (const Case& c : cases) {
     const std::string notice = std::string("Not sent: the module at /a&b > is gone. As typed: ") + c.typed;
-    EXPECT_EQ(RefusalAsHtml(notice, c.typed),
+    EXPECT_EQ(EscapeRefusal(notice, c.typed),
               std::string("Not sent: the module at /a&amp;b &gt; is gone. As typed: ") + c.shown)
         << c.typed;
   }
   // A notice that does not end with the text is plain text throughout.
-  EXPECT_EQ(RefusalAsHtml("Not sent: <b>", "other"), "Not sent: &lt;b&gt;");
+  EXPECT_EQ(EscapeRefusal("Not sent: <b>", "other"), "Not sent: &lt;b&gt;");
 }
 
 }  // namespace

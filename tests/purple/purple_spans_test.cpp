@@ -1,5 +1,5 @@
 // The parts of a message the bridge keeps out of the translation's reach.
-#include "purple_spans.h"
+#include "message_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 // The protected texts, in order.
 std::vector<std::string> Protected(const std::string& text) {
   std::vector<std::string> parts;
-  for (const zorvek_bridge::Span& span : zorvek_purple::PurpleSpans(text)) {
+  for (const zorvek_bridge::Span& span : zorvek_purple::FindProtectedSpans(text)) {
     parts.push_back(text.substr(span.begin, span.end - span.begin));
   }
   return parts;

@@ -1,26 +1,26 @@
 // Finch's window titles with a conversation's state, and back.
-#include "window_title.h"
+#include "titles.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using zorvek_purple::TitleWithoutState;
-using zorvek_purple::TitleWithState;
+using zorvek_purple::AddStateToTitle;
+using zorvek_purple::RemoveStateFromTitle;
 
 TEST(WindowTitle, TheStateComesAndGoes) {
   for (const char* title : {"bob@localhost", "#zorvek", "Bob (work)", ""}) {
     for (const char* indicator : {"Zorvek: sending", "Zorvek: cannot run", "Zorvek: both ways"}) {
-      const std::string with = TitleWithState(title, indicator);
+      const std::string with = AddStateToTitle(title, indicator);
       EXPECT_EQ(with, std::string(title) + " (" + indicator + ")");
-      EXPECT_EQ(TitleWithoutState(with), title) << with;
+      EXPECT_EQ(RemoveStateFromTitle(with), title) << with;
       // A new state replaces the old one, never piles on it.
-      EXPECT_EQ(TitleWithState(TitleWithoutState(with), "Zorvek: receiving"),
+      EXPECT_EQ(AddStateToTitle(RemoveStateFromTitle(with), "Zorvek: receiving"),
                 std::string(title) + " (Zorvek: receiving)");
     }
-    EXPECT_EQ(TitleWithoutState(title), title);
+    EXPECT_EQ(RemoveStateFromTitle(title), title);
   }
-  EXPECT_EQ(TitleWithoutState("Talk (Zorvek: fans) later"), "Talk (Zorvek: fans) later");
+  EXPECT_EQ(RemoveStateFromTitle("Talk (Zorvek: fans) later"), "Talk (Zorvek: fans) later");
 }
 
 }  // namespace

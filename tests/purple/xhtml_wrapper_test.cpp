@@ -1,5 +1,5 @@
 // How the XMPP wrapper comes off a received message.
-#include "xhtml_wrapper.h"
+#include "message_text.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +29,18 @@ TEST(XhtmlWrapper, ComesOffAndParagraphsBecomeLines) {
       {"<pre>code</pre>", "<pre>code</pre>"},  // "<pre>" is not a paragraph
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(zorvek_purple::WithoutXhtmlWrapper(kHtml + kBody + c.body + kEnd), c.content) << c.body;
+    EXPECT_EQ(zorvek_purple::StripXhtmlWrapper(kHtml + kBody + c.body + kEnd), c.content) << c.body;
   }
   // Without a body element, and with white space around the body.
-  EXPECT_EQ(zorvek_purple::WithoutXhtmlWrapper("<html><p>a</p><p>b</p></html>"), "a<br>b");
-  EXPECT_EQ(zorvek_purple::WithoutXhtmlWrapper(kHtml + "\n" + kBody + "<p>a</p></body>\n</html>"), "a");
+  EXPECT_EQ(zorvek_purple::StripXhtmlWrapper("<html><p>a</p><p>b</p></html>"), "a<br>b");
+  EXPECT_EQ(zorvek_purple::StripXhtmlWrapper(kHtml + "\n" + kBody + "<p>a</p></body>\n</html>"), "a");
 }
 
 TEST(XhtmlWrapper, AnythingElseIsLeftAsItCame) {
   for (const std::string& text :
        {std::string("plain"), std::string("<p>a</p><p>b</p>"), std::string("<html>unclosed"),
         std::string("<htmlx>a</html>"), kHtml + "<body>no end</html>", std::string("<b>a</b> <html>x</html>")}) {
-    EXPECT_EQ(zorvek_purple::WithoutXhtmlWrapper(text), text);
+    EXPECT_EQ(zorvek_purple::StripXhtmlWrapper(text), text);
   }
 }
 

@@ -1,21 +1,21 @@
-#include "finch_title.h"
+#include "titles.h"
 
 #include <purple.h>
 
-#include <string>
-
 #include "conversation_keys.h"
 #include "purple_bridge.h"
-#include "window_title.h"
 
 namespace zorvek_purple {
 
 namespace {
 
+// What every indicator's text starts with, after the title.
+constexpr std::string_view kStateStart = " (Zorvek: ";
+
 // Finch's user interface id.
 constexpr const char* kFinch = "gnt-purple";
 
-PurpleBridge* titled = nullptr;  // the bridge whose states the titles show, while connected
+bool titled = false;  // whether the titles show the states: the client is Finch, and the plug-in loaded
 
 void SetTitle(PurpleConversation* conversation, const std::string& title) {
   const char* now = purple_conversation_get_title(conversation);
@@ -23,14 +23,15 @@ void SetTitle(PurpleConversation* conversation, const std::string& title) {
 }
 
 void ShowState(PurpleConversation* conversation) {
-  if (titled == nullptr || conversation == nullptr) return;
+  PurpleBridge* bridge = PurpleBridge::Loaded();
+  if (!titled || bridge == nullptr || conversation == nullptr) return;
   const char* now = purple_conversation_get_title(conversation);
-  const zorvek_bridge::ConversationState state = titled->Core().StateOf(KeyOf(conversation));
-  titled->Describe();
-  const std::string plain = TitleWithoutState(now != nullptr ? now : "");
+  const zorvek_bridge::ConversationState state = bridge->Core().StateOf(MakeKey(conversation));
+  bridge->Describe();
+  const std::string plain = RemoveStateFromTitle(now != nullptr ? now : "");
   SetTitle(conversation, state.standing == zorvek_bridge::Standing::kOff
                              ? plain
-                             : TitleWithState(plain, zorvek_bridge::IndicatorText(state)));
+                             : AddStateToTitle(plain, zorvek_bridge::IndicatorText(state)));
 }
 
 void ShowEveryState() {
@@ -54,9 +55,19 @@ void PluginAnnounced(PurplePlugin* plugin, gpointer owner) {
 
 }  // namespace
 
-void ConnectFinchTitles(void* owner, PurpleBridge& bridge) {
+std::string AddStateToTitle(std::string_view title, std::string_view indicator) {
+  return std::string(title) + " (" + std::string(indicator) + ")";
+}
+
+std::string RemoveStateFromTitle(std::string_view title) {
+  const std::size_t start = title.rfind(kStateStart);
+  if (start == std::string_view::npos || !title.ends_with(')')) return std::string(title);
+  return std::string(title.substr(0, start));
+}
+
+void ConnectFinchTitles(void* owner) {
   if (!purple_strequal(purple_core_get_ui(), kFinch)) return;
-  titled = &bridge;
+  titled = true;
   void* conversations = purple_conversations_get_handle();
   purple_signal_connect(conversations, "conversation-created", owner, PURPLE_CALLBACK(Created), nullptr);
   purple_signal_connect(conversations, "conversation-updated", owner, PURPLE_CALLBACK(Updated), nullptr);
@@ -65,12 +76,12 @@ void ConnectFinchTitles(void* owner, PurpleBridge& bridge) {
 }
 
 void RestoreFinchTitles() {
-  if (titled == nullptr) return;
-  titled = nullptr;
+  if (!titled) return;
+  titled = false;
   for (GList* item = purple_get_conversations(); item != nullptr; item = item->next) {
     auto* conversation = static_cast<PurpleConversation*>(item->data);
     const char* now = purple_conversation_get_title(conversation);
-    SetTitle(conversation, TitleWithoutState(now != nullptr ? now : ""));
+    SetTitle(conversation, RemoveStateFromTitle(now != nullptr ? now : ""));
   }
 }
 
