@@ -262,8 +262,7 @@ void ReceiveHook(benchmark::State& state, const Load& load) {
 // The passes this build can run on this processor, the plain one first.
 std::vector<zorvek::TranslationPass> AvailablePasses() {
   std::vector<zorvek::TranslationPass> passes;
-  for (const zorvek::TranslationPass pass : {zorvek::TranslationPass::Plain, zorvek::TranslationPass::Ssse3,
-                                             zorvek::TranslationPass::Avx2, zorvek::TranslationPass::Neon}) {
+  for (const zorvek::TranslationPass pass : zorvek::EveryTranslationPass) {
     if (zorvek::TranslationPassAvailable(pass)) {
       passes.push_back(pass);
     }
