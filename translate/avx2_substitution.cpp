@@ -51,15 +51,18 @@ struct Avx2 {
             _mm256_permute2x128_si256(row_deltas, row_deltas, 0x11)};
   }
 
-  // Every byte of `block` plus its delta, 0 for non-letters. Subtracting 0x40
+  // The delta of every byte of `block`, 0 for non-letters. Subtracting 0x40
   // with signed saturation keeps 0x40..0x7F as 0x00..0x3F and sends every
   // other byte to 0x80 or above, which the byte shuffles turn into 0. Bit 4
   // then picks the half of the table.
-  ZORVEK_PASS_INLINE static __m256i LookupBlock(__m256i block, const Letters& letters) {
+  ZORVEK_PASS_INLINE static __m256i Deltas(__m256i block, const Letters& letters) {
     const __m256i index = _mm256_subs_epi8(block, _mm256_set1_epi8(0x40));
-    const __m256i deltas = _mm256_blendv_epi8(_mm256_shuffle_epi8(letters.low, index),
-                                              _mm256_shuffle_epi8(letters.high, index), _mm256_slli_epi16(index, 3));
-    return _mm256_add_epi8(block, deltas);
+    return _mm256_blendv_epi8(_mm256_shuffle_epi8(letters.low, index), _mm256_shuffle_epi8(letters.high, index),
+                              _mm256_slli_epi16(index, 3));
+  }
+
+  ZORVEK_PASS_INLINE static __m256i LookupBlock(__m256i block, const Letters& letters) {
+    return _mm256_add_epi8(block, Deltas(block, letters));
   }
 
   ZORVEK_PASS_INLINE static Chunk Lookup(const Chunk& chunk, const Letters& letters) {
@@ -80,9 +83,9 @@ struct Avx2 {
         _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(replicated, second_bytes), bit_in_byte), bit_in_byte)};
   }
 
-  ZORVEK_PASS_INLINE static Chunk Select(const Lanes& lanes, const Chunk& chosen, const Chunk& other) {
-    return {_mm256_blendv_epi8(other.first, chosen.first, lanes.first),
-            _mm256_blendv_epi8(other.second, chosen.second, lanes.second)};
+  ZORVEK_PASS_INLINE static Chunk LookupOutside(const Chunk& chunk, const Lanes& lanes, const Letters& letters) {
+    return {_mm256_add_epi8(chunk.first, _mm256_andnot_si256(lanes.first, Deltas(chunk.first, letters))),
+            _mm256_add_epi8(chunk.second, _mm256_andnot_si256(lanes.second, Deltas(chunk.second, letters)))};
   }
 
   ZORVEK_PASS_INLINE static std::uint64_t BytesEqual(const Chunk& chunk, char byte) {
@@ -92,10 +95,13 @@ struct Avx2 {
                << 32;
   }
 
-  ZORVEK_PASS_INLINE static Chunk Splat(char byte) { return {_mm256_set1_epi8(byte), _mm256_set1_epi8(byte)}; }
+  ZORVEK_PASS_INLINE static Chunk Repeat(const unsigned char (&sixteen)[16]) {
+    const __m256i both = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
+    return {both, both};
+  }
 
-  ZORVEK_PASS_INLINE static Chunk Or(const Chunk& a, const Chunk& b) {
-    return {_mm256_or_si256(a.first, b.first), _mm256_or_si256(a.second, b.second)};
+  ZORVEK_PASS_INLINE static Chunk Shuffle(const Chunk& table, const Chunk& chunk) {
+    return {_mm256_shuffle_epi8(table.first, chunk.first), _mm256_shuffle_epi8(table.second, chunk.second)};
   }
 
   ZORVEK_PASS_INLINE static Chunk Xor(const Chunk& a, const Chunk& b) {

@@ -12,6 +12,9 @@
 namespace zorvek {
 namespace {
 
+// Pass, the layer of one AVX-512 pass, derives from Avx512Bytes<Pass> and
+// adds its Letters, MakeLetters and Lookup.
+template <typename Pass>
 struct Avx512Bytes {
   using Chunk = __m512i;
   using Lanes = __mmask64;
@@ -33,8 +36,6 @@ struct Avx512Bytes {
     _mm512_mask_storeu_epi8(out, FirstBits(count), chunk);
   }
 
-  ZORVEK_PASS_INLINE static Chunk Splat(char byte) { return _mm512_set1_epi8(byte); }
-  ZORVEK_PASS_INLINE static Chunk Or(Chunk a, Chunk b) { return _mm512_or_si512(a, b); }
   ZORVEK_PASS_INLINE static Chunk Xor(Chunk a, Chunk b) { return _mm512_xor_si512(a, b); }
   ZORVEK_PASS_INLINE static Chunk Min(Chunk a, Chunk b) { return _mm512_min_epu8(a, b); }
   ZORVEK_PASS_INLINE static bool AnyZero(Chunk chunk) { return _mm512_testn_epi8_mask(chunk, chunk) != 0; }
@@ -45,8 +46,10 @@ struct Avx512Bytes {
 
   ZORVEK_PASS_INLINE static Lanes LanesOf(std::uint64_t bits) { return bits; }
 
-  ZORVEK_PASS_INLINE static Chunk Select(Lanes lanes, Chunk chosen, Chunk other) {
-    return _mm512_mask_blend_epi8(lanes, other, chosen);
+  // Pass::Lookup's bytes outside `lanes`, the chunk's in them.
+  template <typename Letters>
+  ZORVEK_PASS_INLINE static Chunk LookupOutside(Chunk chunk, Lanes lanes, const Letters& letters) {
+    return _mm512_mask_blend_epi8(lanes, Pass::Lookup(chunk, letters), chunk);
   }
 };
 

@@ -18,7 +18,7 @@ namespace {
 
 // For processors with AVX-512 BW but no byte permutes across the register
 // (VBMI): the letters looked up 16 at a time, in each 128-bit lane.
-struct Avx512Bw : Avx512Bytes {
+struct Avx512Bw : Avx512Bytes<Avx512Bw> {
   struct Letters {
     __m512i low;   // for the bytes 0x40..0x4F, and 0x60..0x6F with bit 5 cleared, in every lane
     __m512i high;  // for 0x50..0x5F and 0x70..0x7F likewise, less the `low` delta at the same place

@@ -18,7 +18,7 @@ namespace {
 
 // For processors with AVX-512 VBMI: one byte permute of two registers looks
 // up any byte below 0x80 in the first 128 entries of the table.
-struct Avx512Vbmi : Avx512Bytes {
+struct Avx512Vbmi : Avx512Bytes<Avx512Vbmi> {
   struct Letters {
     __m512i first;   // the images of the bytes 0x00..0x3F
     __m512i second;  // of 0x40..0x7F

@@ -24,13 +24,17 @@
 //                           nothing after them
 //   StoreFirstBytes(out, chunk, n)
 //                           the first n < 64 bytes, and nothing after
-//   Splat(byte)             the byte in all 64 places
-//   Or, Xor, Min(a, b)      byte by byte, Min unsigned
+//   Repeat(sixteen)         16 bytes in each 16 places
+//   Shuffle(table, chunk)   for each byte, the byte of `table`'s 16 at its
+//                           low four bits, or 0 for bytes of 0x80 and above
+//   Xor, Min(a, b)          byte by byte, Min unsigned
 //   AnyZero(chunk)          whether some byte is 0
 //   BytesEqual(chunk, byte) bit k set where byte k is `byte`
 //   LanesOf(bits)           the bytes whose bit is set
-//   Select(lanes, a, b)     a's bytes in `lanes`, b's elsewhere
 //   Lookup(chunk, letters)  every letter translated, every other byte kept
+//   LookupOutside(chunk, lanes, letters)
+//                           the same for the bytes outside `lanes`; those
+//                           in them kept
 //
 // The pass's own entry calls WalkChunks and carries the same target, and
 // no_sanitize("address") for the reads after the text (see below).
@@ -100,20 +104,23 @@ ZORVEK_UNCHECKED_INLINE std::uint64_t TagBytes(std::uint64_t opens, std::uint64_
   return (sum ^ between_closes) | starts;
 }
 
-// Whether no byte is '<', '>' or 0. Each byte, and each byte with '<' and
-// '>' turned into 0, stays above 0: or-ing in 0x02 sends both brackets to
-// '>', which the xor makes 0.
+// '<', '>' and 0, each at the place of its low four bits; elsewhere 0x80,
+// which no byte that a lookup by the low four bits reads from here equals.
+constexpr unsigned char kTagOrEndBytes[16] = {0x00, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                              0x80, 0x80, 0x80, 0x80, 0x3C, 0x80, 0x3E, 0x80};
+
+// Whether no byte is '<', '>' or 0: no byte equals the entry of
+// kTagOrEndBytes at its low four bits (bytes of 0x80 and above look up 0).
 template <typename Simd>
 ZORVEK_PASS_INLINE bool IsPlain(const typename Simd::Chunk& chunk) {
-  const typename Simd::Chunk unbracketed = Simd::Xor(Simd::Or(chunk, Simd::Splat(0x02)), Simd::Splat(0x3E));
-  return !Simd::AnyZero(Simd::Min(chunk, unbracketed));
+  return !Simd::AnyZero(Simd::Xor(Simd::Shuffle(Simd::Repeat(kTagOrEndBytes), chunk), chunk));
 }
 
 // The letters translated whose bit in `inside` is clear.
 template <typename Simd>
 ZORVEK_PASS_INLINE typename Simd::Chunk TranslateOutside(const typename Simd::Chunk& chunk, std::uint64_t inside,
                                                          const typename Simd::Letters& letters) {
-  return Simd::Select(Simd::LanesOf(inside), chunk, Simd::Lookup(chunk, letters));
+  return Simd::LookupOutside(chunk, Simd::LanesOf(inside), letters);
 }
 
 // A chunk in the middle of a text, all of it counted and no terminator in

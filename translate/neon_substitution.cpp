@@ -66,12 +66,13 @@ struct Neon {
     return lanes;
   }
 
-  ZORVEK_PASS_INLINE static Chunk Select(const Lanes& lanes, const Chunk& chosen, const Chunk& other) {
-    Chunk selected;
+  ZORVEK_PASS_INLINE static Chunk LookupOutside(const Chunk& chunk, const Lanes& lanes, const Letters& letters) {
+    const Chunk translated = Lookup(chunk, letters);
+    Chunk chosen;
     for (unsigned block = 0; block < 4; ++block) {
-      selected.val[block] = vbslq_u8(lanes.val[block], chosen.val[block], other.val[block]);
+      chosen.val[block] = vbslq_u8(lanes.val[block], chunk.val[block], translated.val[block]);
     }
-    return selected;
+    return chosen;
   }
 
   // The bit of each byte of `block` that equals `byte`, 0 for the others.
@@ -88,14 +89,20 @@ struct Neon {
     return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(quarters, quarters)), 0);
   }
 
-  ZORVEK_PASS_INLINE static Chunk Splat(char byte) {
-    const uint8x16_t block = vdupq_n_u8(static_cast<std::uint8_t>(byte));
+  ZORVEK_PASS_INLINE static Chunk Repeat(const unsigned char (&sixteen)[16]) {
+    const uint8x16_t block = vld1q_u8(sixteen);
     return {{block, block, block, block}};
   }
 
-  ZORVEK_PASS_INLINE static Chunk Or(const Chunk& a, const Chunk& b) {
-    return {{vorrq_u8(a.val[0], b.val[0]), vorrq_u8(a.val[1], b.val[1]), vorrq_u8(a.val[2], b.val[2]),
-             vorrq_u8(a.val[3], b.val[3])}};
+  // A lookup gives 0 for an index of 16 or more: bit 7 is kept, so that
+  // bytes of 0x80 and above find nothing.
+  ZORVEK_PASS_INLINE static Chunk Shuffle(const Chunk& table, const Chunk& chunk) {
+    const uint8x16_t index_bits = vdupq_n_u8(0x8F);
+    Chunk shuffled;
+    for (unsigned block = 0; block < 4; ++block) {
+      shuffled.val[block] = vqtbl1q_u8(table.val[block], vandq_u8(chunk.val[block], index_bits));
+    }
+    return shuffled;
   }
 
   ZORVEK_PASS_INLINE static Chunk Xor(const Chunk& a, const Chunk& b) {

@@ -53,19 +53,22 @@ struct Ssse3 {
     return {low, _mm_sub_epi8(high, low)};
   }
 
-  // Every byte of `block` plus its delta, 0 for non-letters. With bit 5
+  // The delta of every byte of `block`, 0 for non-letters. With bit 5
   // cleared both cases of a letter meet in 0x40..0x5F, and no byte lands there
   // that is not in the table's rows. Subtracting 0x40 with signed saturation
   // keeps 0x40..0x5F as 0x00..0x1F and sends every other byte to 0x80 or
   // above, which the byte shuffle turns into 0; the shuffle reads only the low
   // four bits, so 0x50..0x5F get the `low` delta too, which the `high` row,
   // looked up the same way from 0x50 on, makes up for.
-  ZORVEK_PASS_INLINE static __m128i LookupBlock(__m128i block, const Letters& letters) {
+  ZORVEK_PASS_INLINE static __m128i Deltas(__m128i block, const Letters& letters) {
     const __m128i folded = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xDF)));
     const __m128i low_index = _mm_subs_epi8(folded, _mm_set1_epi8(0x40));
     const __m128i high_index = _mm_subs_epi8(folded, _mm_set1_epi8(0x50));
-    return _mm_add_epi8(_mm_add_epi8(block, _mm_shuffle_epi8(letters.low, low_index)),
-                        _mm_shuffle_epi8(letters.high, high_index));
+    return _mm_add_epi8(_mm_shuffle_epi8(letters.low, low_index), _mm_shuffle_epi8(letters.high, high_index));
+  }
+
+  ZORVEK_PASS_INLINE static __m128i LookupBlock(__m128i block, const Letters& letters) {
+    return _mm_add_epi8(block, Deltas(block, letters));
   }
 
   ZORVEK_PASS_INLINE static Chunk Lookup(const Chunk& chunk, const Letters& letters) {
@@ -87,14 +90,13 @@ struct Ssse3 {
             ExpandBytePair(replicated, 3)};
   }
 
-  // No byte blend before SSE4.1: the chosen bits and the others, or-ed.
-  ZORVEK_PASS_INLINE static __m128i SelectBlock(__m128i lanes, __m128i chosen, __m128i other) {
-    return _mm_or_si128(_mm_and_si128(lanes, chosen), _mm_andnot_si128(lanes, other));
+  ZORVEK_PASS_INLINE static __m128i LookupBlockOutside(__m128i block, __m128i lanes, const Letters& letters) {
+    return _mm_add_epi8(block, _mm_andnot_si128(lanes, Deltas(block, letters)));
   }
 
-  ZORVEK_PASS_INLINE static Chunk Select(const Lanes& lanes, const Chunk& chosen, const Chunk& other) {
-    return {SelectBlock(lanes.a, chosen.a, other.a), SelectBlock(lanes.b, chosen.b, other.b),
-            SelectBlock(lanes.c, chosen.c, other.c), SelectBlock(lanes.d, chosen.d, other.d)};
+  ZORVEK_PASS_INLINE static Chunk LookupOutside(const Chunk& chunk, const Lanes& lanes, const Letters& letters) {
+    return {LookupBlockOutside(chunk.a, lanes.a, letters), LookupBlockOutside(chunk.b, lanes.b, letters),
+            LookupBlockOutside(chunk.c, lanes.c, letters), LookupBlockOutside(chunk.d, lanes.d, letters)};
   }
 
   ZORVEK_PASS_INLINE static std::uint32_t BlockMask(__m128i block, __m128i wanted) {
@@ -108,13 +110,14 @@ struct Ssse3 {
     return low | std::uint64_t{high} << 32;
   }
 
-  ZORVEK_PASS_INLINE static Chunk Splat(char byte) {
-    const __m128i block = _mm_set1_epi8(byte);
+  ZORVEK_PASS_INLINE static Chunk Repeat(const unsigned char (&sixteen)[16]) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen));
     return {block, block, block, block};
   }
 
-  ZORVEK_PASS_INLINE static Chunk Or(const Chunk& x, const Chunk& y) {
-    return {_mm_or_si128(x.a, y.a), _mm_or_si128(x.b, y.b), _mm_or_si128(x.c, y.c), _mm_or_si128(x.d, y.d)};
+  ZORVEK_PASS_INLINE static Chunk Shuffle(const Chunk& table, const Chunk& chunk) {
+    return {_mm_shuffle_epi8(table.a, chunk.a), _mm_shuffle_epi8(table.b, chunk.b), _mm_shuffle_epi8(table.c, chunk.c),
+            _mm_shuffle_epi8(table.d, chunk.d)};
   }
 
   ZORVEK_PASS_INLINE static Chunk Xor(const Chunk& x, const Chunk& y) {
