@@ -84,7 +84,7 @@ inline std::size_t FindLastByte(std::string_view text, char c, std::size_t from,
 }
 
 // The last position of `a` or `b` in [from, to), or npos. Both are looked for
-// in windows that double as they go back, so that a near one is found
+// in windows that grow eightfold as they go back, so that a near one is found
 // without a search for the other all the way back.
 inline std::size_t FindLastOfTwo(std::string_view text, char a, char b, std::size_t from, std::size_t to) {
   std::size_t window = 64;
@@ -96,7 +96,7 @@ inline std::size_t FindLastOfTwo(std::string_view text, char a, char b, std::siz
     if (last_b != std::string_view::npos) return last_b;
     if (last_a != std::string_view::npos) return last_a;
     to = begin;
-    window *= 2;
+    window *= 8;
   }
   return std::string_view::npos;
 }

@@ -56,7 +56,14 @@ std::size_t FindLastBracket(std::string_view text, std::size_t from, std::size_t
 class TagStateBehind {
  public:
   TagStateBehind(std::string_view text, std::size_t start, std::size_t limit, bool carried)
-      : text_(text), start_(start), carried_(carried), bracket_(FindLastBracket(text, start, limit)) {}
+      : text_(text), start_(start), carried_(carried), last_(FindLastBracket(text, start, limit)), bracket_(last_) {}
+
+  // Whether a tag is open at `end`, anywhere in [start, limit]: from the last
+  // bracket of the piece when it lies before `end`, as in a text with no tag.
+  bool OpenAt(std::size_t end) const {
+    const std::size_t bracket = last_ != kNone && last_ >= end ? FindLastBracket(text_, start_, end) : last_;
+    return bracket == kNone ? carried_ : text_[bracket] == '<';
+  }
 
   // Whether `cut` lies inside a tag. If so, `open` is where the tag opens
   // (`start` for one carried in), and the next cut asked about must lie at or
@@ -83,6 +90,7 @@ class TagStateBehind {
   std::string_view text_;
   std::size_t start_;
   bool carried_;
+  std::size_t last_;     // the last bracket before `limit`
   std::size_t bracket_;  // the last bracket before the cuts still to come
 };
 
@@ -148,8 +156,7 @@ std::vector<Piece> SplitIntoPieces(std::string_view text, const Spans& spans, st
     piece.tag_tail_end = std::min(piece.tag_tail_end, piece.end);
     // The next piece begins inside a tag when the cut lies in one: a cut
     // inside a tag is taken only when one tag fills the piece.
-    const std::size_t bracket = FindLastBracket(text, start, piece.end);
-    carried = bracket == kNone ? carried : text[bracket] == '<';
+    carried = tags.OpenAt(piece.end);
     pieces.push_back(piece);
     start = piece.end;
   }
