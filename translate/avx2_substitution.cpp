@@ -37,6 +37,7 @@ struct Avx2 {
 
   static constexpr bool kMasksInRegisters = false;
   static constexpr bool kLoadsFirstBytes = false;
+  static constexpr bool kTestsPlainPairs = true;
 
   // What to add to each byte of 0x40..0x5F to get its substitute (0 for the
   // six non-letters there). The table treats both cases alike, so the same

@@ -21,6 +21,7 @@ struct Avx512Bytes {
 
   static constexpr bool kMasksInRegisters = true;
   static constexpr bool kLoadsFirstBytes = true;
+  static constexpr bool kTestsPlainPairs = false;
 
   ZORVEK_PASS_INLINE static Chunk Load(const char* at) { return _mm512_loadu_si512(at); }
 

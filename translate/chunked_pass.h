@@ -17,6 +17,9 @@
 //                           cost: then every chunk takes the same road, with
 //                           no test for plain chunks
 //   kLoadsFirstBytes        whether the layer has LoadFirstBytes
+//   kTestsPlainPairs        whether runs of plain chunks go two at a time,
+//                           which pays where the registers hold two chunks
+//                           and what testing them takes
 //   MakeLetters(table)      the Letters of a table
 //   Load(at), Store(out, chunk)
 //                           64 bytes from and to memory
@@ -109,11 +112,30 @@ ZORVEK_UNCHECKED_INLINE std::uint64_t TagBytes(std::uint64_t opens, std::uint64_
 constexpr unsigned char kTagOrEndBytes[16] = {0x00, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
                                               0x80, 0x80, 0x80, 0x80, 0x3C, 0x80, 0x3E, 0x80};
 
-// Whether no byte is '<', '>' or 0: no byte equals the entry of
-// kTagOrEndBytes at its low four bits (bytes of 0x80 and above look up 0).
+// The chunk with every '<', '>' and 0 made 0 and every other byte not: the
+// bytes that equal the entry of kTagOrEndBytes at their low four bits (bytes
+// of 0x80 and above look up 0) are those, and they alone xor to 0.
+template <typename Simd>
+ZORVEK_PASS_INLINE typename Simd::Chunk ZeroTagsAndEnds(const typename Simd::Chunk& chunk) {
+  return Simd::Xor(Simd::Shuffle(Simd::Repeat(kTagOrEndBytes), chunk), chunk);
+}
+
+// Whether no byte is '<', '>' or 0.
 template <typename Simd>
 ZORVEK_PASS_INLINE bool IsPlain(const typename Simd::Chunk& chunk) {
-  return !Simd::AnyZero(Simd::Xor(Simd::Shuffle(Simd::Repeat(kTagOrEndBytes), chunk), chunk));
+  return !Simd::AnyZero(ZeroTagsAndEnds<Simd>(chunk));
+}
+
+// The same for two chunks, with one test.
+template <typename Simd>
+ZORVEK_PASS_INLINE bool ArePlain(const typename Simd::Chunk& first, const typename Simd::Chunk& second) {
+  return !Simd::AnyZero(Simd::Min(ZeroTagsAndEnds<Simd>(first), ZeroTagsAndEnds<Simd>(second)));
+}
+
+// Whether the 64-byte chunk at `at`, on a 64-byte boundary, and the one after
+// it lie in one page.
+inline bool NextChunkWithinPage(const char* at) {
+  return (reinterpret_cast<std::uintptr_t>(at) & (kPageSize - 1)) != kPageSize - kChunkSize;
 }
 
 // The letters translated whose bit in `inside` is clear.
@@ -287,7 +309,9 @@ ZORVEK_PASS_INLINE std::size_t WalkMiddleByKind(const char* text, const Outputs&
       written += kChunkSize;
       continue;
     }
-    // A run of plain chunks outside a tag.
+    // A run of plain chunks outside a tag: the one at hand, then, on a layer
+    // that gains by it, two at a time, with one test for both, while they lie
+    // in one page and the cap is further, then one at a time.
     Chunk plain = chunk;
     for (;;) {
       const Chunk translated = Simd::Lookup(plain, letters);
@@ -296,6 +320,22 @@ ZORVEK_PASS_INLINE std::size_t WalkMiddleByKind(const char* text, const Outputs&
         Simd::Store(outputs.copy + written, translated);
       }
       written += kChunkSize;
+      while (Simd::kTestsPlainPairs && written + 2 * kChunkSize < max_chars && NextChunkWithinPage(text + written)) {
+        const Chunk first = Simd::Load(text + written);
+        const Chunk second = Simd::Load(text + written + kChunkSize);
+        if (!ArePlain<Simd>(first, second)) {
+          break;
+        }
+        const Chunk first_translated = Simd::Lookup(first, letters);
+        const Chunk second_translated = Simd::Lookup(second, letters);
+        Simd::Store(outputs.result + written, first_translated);
+        Simd::Store(outputs.result + written + kChunkSize, second_translated);
+        if (WithCopy) {
+          Simd::Store(outputs.copy + written, first_translated);
+          Simd::Store(outputs.copy + written + kChunkSize, second_translated);
+        }
+        written += 2 * kChunkSize;
+      }
       if (written + kChunkSize >= max_chars) {
         break;
       }

@@ -32,6 +32,7 @@ struct Neon {
 
   static constexpr bool kMasksInRegisters = false;
   static constexpr bool kLoadsFirstBytes = false;
+  static constexpr bool kTestsPlainPairs = true;
 
   ZORVEK_PASS_INLINE static Letters MakeLetters(const LetterTable& table) {
     const unsigned char* row = table.data() + 0x40;

@@ -39,6 +39,8 @@ struct Ssse3 {
 
   static constexpr bool kMasksInRegisters = false;
   static constexpr bool kLoadsFirstBytes = false;
+  // Two chunks and their tests would not fit in sixteen registers.
+  static constexpr bool kTestsPlainPairs = false;
 
   // What to add to each byte of 0x40..0x5F to get its substitute (0 for the
   // six non-letters there), in two rows of 16. The table treats both cases
