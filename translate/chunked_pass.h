@@ -107,14 +107,14 @@ ZORVEK_UNCHECKED_INLINE std::uint64_t TagBytes(std::uint64_t opens, std::uint64_
   return (sum ^ between_closes) | starts;
 }
 
-// '<', '>' and 0, each at the place of its low four bits; elsewhere 0x80,
-// which no byte that a lookup by the low four bits reads from here equals.
+// '<', '>' and 0, each at the place of its low four bits, and 0x80 at the
+// others: a byte equals the entry at its low four bits only when it is one of
+// the three (no byte below 0x80 is 0x80, and those of 0x80 and above look up 0).
 constexpr unsigned char kTagOrEndBytes[16] = {0x00, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
                                               0x80, 0x80, 0x80, 0x80, 0x3C, 0x80, 0x3E, 0x80};
 
-// The chunk with every '<', '>' and 0 made 0 and every other byte not: the
-// bytes that equal the entry of kTagOrEndBytes at their low four bits (bytes
-// of 0x80 and above look up 0) are those, and they alone xor to 0.
+// The chunk with every '<', '>' and 0 made 0 and every other byte not: they
+// alone equal their entry of kTagOrEndBytes, and so xor to 0.
 template <typename Simd>
 ZORVEK_PASS_INLINE typename Simd::Chunk ZeroTagsAndEnds(const typename Simd::Chunk& chunk) {
   return Simd::Xor(Simd::Shuffle(Simd::Repeat(kTagOrEndBytes), chunk), chunk);
