@@ -24,6 +24,7 @@
 #include "hook_pipeline.h"
 #include "module_loader.h"
 #include "module_session.h"
+#include "processor_name.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ void Pipeline(benchmark::State& state, const Load& load, std::size_t length, boo
 }
 
 int RegisterAll() {
+  benchmark::AddCustomContext("processor", zorvek_bench::ProcessorName());
   for (const Load& load : kLoads) {
     for (const std::size_t length : kLengths) {
       for (const bool receive : {false, true}) {

@@ -7,7 +7,10 @@
 //   ReceiveHook      OnReceiveIM of the loaded module, after the host's copy
 //                    of the arriving message (its floor makes that copy too)
 // The hooks run whatever pass the module chooses for itself: forcing a pass
-// here changes only this program's own copy of the translator.
+// here changes only this program's own copy of the translator. Each row's
+// label names the pass it ran: for the hooks, the one this program's copy
+// chooses on the same processor, as the module does. The context above the
+// rows names the processor.
 // Length/<pass>/<n> and Length/floor/<n> time prose of n characters from 1 to
 // 8191, for the chart of time per message against length
 // (bench/plot_lengths.cmake).
@@ -31,6 +34,8 @@
 
 #include "user_zorvek/host_interface.h"
 #include "module_loader.h"
+#include "processor_name.h"
+#include "substitution_routines.h"
 #include "translator.h"
 
 namespace {
@@ -217,6 +222,16 @@ void Measure(benchmark::State& state, const std::string& text, Case run_case, Fl
   state.counters["best_ns"] = fastest.case_ns;
 }
 
+// The pass the module chooses for itself: the fastest this processor has.
+const char* ChosenPassName() {
+  for (const zorvek::TranslationPass pass : zorvek::EveryTranslationPass) {
+    if (zorvek::SubstitutionFor(pass) == zorvek::SubstitutionFor(zorvek::TranslationPass::Fastest)) {
+      return zorvek::TranslationPassName(pass);
+    }
+  }
+  return "plain";
+}
+
 void Floor(benchmark::State& state, const Load& load) {
   Message message(load);
   const CopyFloor floor(message.data());
@@ -230,6 +245,7 @@ void ToZorvek(benchmark::State& state, const Load& load, zorvek::TranslationPass
   Measure(
       state, load.text, [&] { benchmark::DoNotOptimize(zorvek::TranslateToZorvek(message.data())); },
       CopyFloor(message.data()));
+  state.SetLabel(zorvek::TranslationPassName(pass));
   zorvek::UseTranslationPass(zorvek::TranslationPass::Fastest);
 }
 
@@ -239,6 +255,7 @@ void SendHook(benchmark::State& state, const Load& load) {
   // Each call translates the previous result again: the same shape of text.
   Measure(
       state, load.text, [&] { send("friend", message.data()); }, CopyFloor(message.data()));
+  state.SetLabel(ChosenPassName());
 }
 
 // A received message grows, so each call starts from a fresh copy of it; the
@@ -257,13 +274,13 @@ void ReceiveHook(benchmark::State& state, const Load& load) {
         message.Reset();
         copy();
       });
+  state.SetLabel(ChosenPassName());
 }
 
 // The passes this build can run on this processor, the plain one first.
 std::vector<zorvek::TranslationPass> AvailablePasses() {
   std::vector<zorvek::TranslationPass> passes;
-  for (const zorvek::TranslationPass pass : {zorvek::TranslationPass::Plain, zorvek::TranslationPass::Ssse3,
-                                             zorvek::TranslationPass::Avx2, zorvek::TranslationPass::Neon}) {
+  for (const zorvek::TranslationPass pass : zorvek::EveryTranslationPass) {
     if (zorvek::TranslationPassAvailable(pass)) {
       passes.push_back(pass);
     }
@@ -286,6 +303,7 @@ const std::vector<Load>& LengthLoads() {
 }
 
 int RegisterAll() {
+  benchmark::AddCustomContext("processor", zorvek_bench::ProcessorName());
   const std::vector<zorvek::TranslationPass> passes = AvailablePasses();
   for (const auto& [name, load] : Loads()) {
     benchmark::RegisterBenchmark(("Floor/" + name).c_str(), Floor, load);

@@ -1,7 +1,10 @@
-// Finding a byte in a text, fast both when it is near and when it is far.
+// Finding a byte in a text, fast both when it is near and when it is far,
+// looking forward or back.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -23,6 +26,79 @@ inline std::size_t FindByte(std::string_view text, char c, std::size_t from, std
 
 inline std::size_t FindByte(std::string_view text, char c, std::size_t from) {
   return FindByte(text, c, from, text.size());
+}
+
+namespace detail {
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+
+// The top bit of each byte of the eight in `word` that is `byte`, and no
+// other bit: a byte is 0 after the xor exactly when adding 0x7F to its low
+// seven bits carries nothing into its top bit and its top bit is clear.
+inline std::uint64_t BytesEqualBits(std::uint64_t word, unsigned char byte) {
+  const std::uint64_t differences = word ^ (byte * kEachByte);
+  const std::uint64_t nonzero = ((differences & 0x7F * kEachByte) + 0x7F * kEachByte) | differences;
+  return ~nonzero & 0x80 * kEachByte;
+}
+
+// The last position of `c` in [from, to), from `to` back, eight bytes at a
+// time (what memrchr does where the C library has it).
+inline std::size_t FindLastByteByWords(std::string_view text, char c, std::size_t from, std::size_t to) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  for (; to >= from + kWord; to -= kWord) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + to - kWord, kWord);
+    if (const std::uint64_t found = BytesEqualBits(word, static_cast<unsigned char>(c)); found != 0) {
+      // The byte at the highest address: the highest bit on a little-endian
+      // machine, the lowest on a big-endian one.
+      if constexpr (std::endian::native == std::endian::little) {
+        return to - kWord + (63 - static_cast<std::size_t>(std::countl_zero(found))) / 8;
+      } else {
+        return to - kWord + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+      }
+    }
+  }
+  while (to > from) {
+    if (text[--to] == c) return to;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace detail
+
+// The last position of `c` in [from, to) of `text`, or npos; near bytes by
+// hand, as FindByte does.
+inline std::size_t FindLastByte(std::string_view text, char c, std::size_t from, std::size_t to) {
+  constexpr std::size_t kByHand = 16;
+  const std::size_t stop = to - from > kByHand ? to - kByHand : from;
+  while (to > stop) {
+    if (text[--to] == c) return to;
+  }
+  if (to <= from) return std::string_view::npos;
+#if defined(__GLIBC__)
+  const void* found = memrchr(text.data() + from, c, to - from);
+  return found == nullptr ? std::string_view::npos : static_cast<const char*>(found) - text.data();
+#else
+  return detail::FindLastByteByWords(text, c, from, to);
+#endif
+}
+
+// The last position of `a` or `b` in [from, to), or npos. Both are looked for
+// in windows that grow eightfold as they go back, so that a near one is found
+// without a search for the other all the way back.
+inline std::size_t FindLastOfTwo(std::string_view text, char a, char b, std::size_t from, std::size_t to) {
+  std::size_t window = 64;
+  while (to > from) {
+    const std::size_t begin = to - from > window ? to - window : from;
+    const std::size_t last_a = FindLastByte(text, a, begin, to);
+    const std::size_t after_a = last_a == std::string_view::npos ? begin : last_a + 1;
+    const std::size_t last_b = FindLastByte(text, b, after_a, to);
+    if (last_b != std::string_view::npos) return last_b;
+    if (last_a != std::string_view::npos) return last_a;
+    to = begin;
+    window *= 8;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace zorvek_bridge

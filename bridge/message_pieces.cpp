@@ -1,9 +1,9 @@
 #include "message_pieces.h"
 
-#include "byte_search.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "byte_search.h"
 
 namespace zorvek_bridge {
 
@@ -40,57 +40,82 @@ bool InsideUtf8(std::string_view text, std::size_t at) {
   return false;
 }
 
-// The tags of [from, to) as the module reads them: where each opens and closes.
-struct Tag {
-  std::size_t open;   // the "<", or `from` for a tag carried in from before
-  std::size_t close;  // the ">", or kNone when it closes at or after `to`
-};
-
 std::size_t Find(std::string_view text, char c, std::size_t from, std::size_t to) {
   return from >= to ? kNone : FindByte(text, c, from, to);
 }
 
-void FindTags(std::string_view text, std::size_t from, std::size_t to, bool carried, std::vector<Tag>& tags) {
-  tags.clear();
-  std::size_t at = from;
-  if (carried) {
-    const std::size_t close = Find(text, '>', at, to);
-    tags.push_back({from, close});
-    if (close == kNone) return;
-    at = close + 1;
-  }
-  while (true) {
-    const std::size_t open = Find(text, '<', at, to);
-    if (open == kNone) return;
-    const std::size_t close = Find(text, '>', open + 1, to);
-    tags.push_back({open, close});
-    if (close == kNone) return;
-    at = close + 1;
-  }
+// The last '<' or '>' in [from, to), or kNone.
+std::size_t FindLastBracket(std::string_view text, std::size_t from, std::size_t to) {
+  return FindLastOfTwo(text, '<', '>', from, to);
 }
+
+// Tells, for cuts that never go forward in [start, limit], whether a cut lies
+// inside a tag as the module reads the piece from `start`: when the last '<'
+// or '>' before it is a '<', or there is none and the piece begins inside a
+// tag. The tag state at a cut depends on nothing further back.
+class TagStateBehind {
+ public:
+  TagStateBehind(std::string_view text, std::size_t start, std::size_t limit, bool carried)
+      : text_(text), start_(start), carried_(carried), last_(FindLastBracket(text, start, limit)), bracket_(last_) {}
+
+  // Whether a tag is open at `end`, anywhere in [start, limit]: from the last
+  // bracket of the piece when it lies before `end`, as in a text with no tag.
+  bool OpenAt(std::size_t end) const {
+    const std::size_t bracket = last_ != kNone && last_ >= end ? FindLastBracket(text_, start_, end) : last_;
+    return bracket == kNone ? carried_ : text_[bracket] == '<';
+  }
+
+  // Whether `cut` lies inside a tag. If so, `open` is where the tag opens
+  // (`start` for one carried in), and the next cut asked about must lie at or
+  // before it.
+  bool Inside(std::size_t cut, std::size_t& open) {
+    if (bracket_ != kNone && bracket_ >= cut) bracket_ = FindLastBracket(text_, start_, cut);
+    if (bracket_ == kNone || text_[bracket_] == '>') {
+      return bracket_ == kNone && carried_ ? (open = start_, true) : false;
+    }
+    // The tag opens at the first '<' after the last '>' before it, and the
+    // last bracket before that '<' is that '>'.
+    const std::size_t close = FindLastByte(text_, '>', start_, bracket_);
+    if (close == kNone && carried_) {
+      open = start_;
+    } else {
+      const std::size_t from = close == kNone ? start_ : close + 1;
+      open = FindByte(text_, '<', from, bracket_ + 1);
+    }
+    bracket_ = close;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t start_;
+  bool carried_;
+  std::size_t last_;     // the last bracket before `limit`
+  std::size_t bracket_;  // the last bracket before the cuts still to come
+};
 
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Where the piece from `start` ends, at most `limit`; `tags` are those of [start, limit).
+// Where the piece from `start` ends, at most `limit`; `tags` tells the tag
+// state at the cuts looked at.
 std::size_t ChooseCut(std::string_view text, const Spans& spans, std::size_t start, std::size_t limit,
-                      const std::vector<Tag>& tags) {
+                      TagStateBehind& tags) {
   const std::size_t half = start + (limit - start) / 2;
-  // Walking back from the limit, with the tag and the span at or before each cut.
-  auto tag = tags.rbegin();
+  // Walking back from the limit, with the span at or before each cut.
   auto span =
       std::upper_bound(spans.begin(), spans.end(), limit, [](std::size_t at, const Span& s) { return at < s.begin; });
   std::size_t last_allowed = kNone;
   for (std::size_t cut = limit; cut > start; --cut) {
-    while (tag != tags.rend() && tag->open >= cut) ++tag;
     while (span != spans.begin() && std::prev(span)->begin >= cut) --span;
-    const bool in_tag = tag != tags.rend() && (tag->close == kNone || cut <= tag->close);
-    const bool in_span = span != spans.begin() && cut < std::prev(span)->end;
-    if (in_tag) {
-      // Nothing inside this tag can be cut: go on from before it.
-      if (tag->open <= start) break;
-      cut = tag->open + 1;
+    std::size_t open = kNone;
+    if (tags.Inside(cut, open)) {
+      // Nothing inside this tag can be cut: go on from before the '<' found,
+      // which is the tag's own or one inside it.
+      if (open <= start) break;
+      cut = open + 1;
       continue;
     }
+    const bool in_span = span != spans.begin() && cut < std::prev(span)->end;
     if (in_span) {
       if (std::prev(span)->begin <= start) break;
       cut = std::prev(span)->begin + 1;
@@ -108,20 +133,11 @@ std::size_t ChooseCut(std::string_view text, const Spans& spans, std::size_t sta
   return cut;
 }
 
-// Whether [cut - 1] still lies in an open tag, by the tags of the piece before.
-bool InTagAt(const std::vector<Tag>& tags, std::size_t cut) {
-  for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag) {
-    if (tag->open < cut) return tag->close == kNone || cut <= tag->close;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::vector<Piece> SplitIntoPieces(std::string_view text, const Spans& spans, std::size_t max_chars) {
   max_chars = std::max<std::size_t>(max_chars, 1);
   std::vector<Piece> pieces;
-  std::vector<Tag> tags;
   std::size_t start = 0;
   bool carried = false;  // the piece from `start` begins inside a tag
   while (true) {
@@ -135,10 +151,12 @@ std::vector<Piece> SplitIntoPieces(std::string_view text, const Spans& spans, st
       pieces.push_back(piece);
       return pieces;
     }
-    FindTags(text, start, end, carried, tags);
+    TagStateBehind tags(text, start, end, carried);
     piece.end = ChooseCut(text, spans, start, end, tags);
     piece.tag_tail_end = std::min(piece.tag_tail_end, piece.end);
-    carried = InTagAt(tags, piece.end);
+    // The next piece begins inside a tag when the cut lies in one: a cut
+    // inside a tag is taken only when one tag fills the piece.
+    carried = tags.OpenAt(piece.end);
     pieces.push_back(piece);
     start = piece.end;
   }

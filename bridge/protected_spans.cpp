@@ -1,6 +1,7 @@
 #include "protected_spans.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace zorvek_bridge {
@@ -38,15 +39,43 @@ bool IsNormalized(const Spans& spans, std::size_t length) {
 
 namespace {
 
-// Entities and single characters are the usual spans: a loop beats a call.
+// Entities and single characters are the usual spans: a few stores beat a call.
 constexpr std::size_t kShortSpan = 16;
+
+// Copies `count` bytes, at most 16, with two stores of 8 or of 4 bytes that
+// overlap as far as they need to, or byte by byte below 4: spans of uneven
+// lengths cost no loop whose end is hard to foresee.
+template <typename Word>
+void CopyByTwoWords(char* to, const char* from, std::size_t count) {
+  Word head;
+  Word tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
+}
+
+void CopyShort(char* to, const char* from, std::size_t count) {
+  if (count >= 8) {
+    CopyByTwoWords<std::uint64_t>(to, from, count);
+  } else if (count >= 4) {
+    CopyByTwoWords<std::uint32_t>(to, from, count);
+  } else {
+    for (std::size_t at = 0; at < count; ++at) to[at] = from[at];
+  }
+}
+
+// kHiddenByte sixteen times, what short spans are filled from.
+constexpr char kHiddenBytes[kShortSpan] = {kHiddenByte, kHiddenByte, kHiddenByte, kHiddenByte, kHiddenByte, kHiddenByte,
+                                           kHiddenByte, kHiddenByte, kHiddenByte, kHiddenByte, kHiddenByte, kHiddenByte,
+                                           kHiddenByte, kHiddenByte, kHiddenByte, kHiddenByte};
 
 }  // namespace
 
 void Hide(char* text, const Spans& spans) {
   for (const Span& span : spans) {
     if (span.end - span.begin <= kShortSpan) {
-      for (std::size_t at = span.begin; at < span.end; ++at) text[at] = kHiddenByte;
+      CopyShort(text + span.begin, kHiddenBytes, span.end - span.begin);
     } else {
       std::memset(text + span.begin, kHiddenByte, span.end - span.begin);
     }
@@ -63,7 +92,7 @@ void Restore(std::string& translated, std::size_t offset, std::string_view origi
   char* const data = translated.data() + offset;
   for (const Span& span : spans) {
     if (span.end - span.begin <= kShortSpan) {
-      for (std::size_t at = span.begin; at < span.end; ++at) data[at] = original[at];
+      CopyShort(data + span.begin, original.data() + span.begin, span.end - span.begin);
     } else {
       std::memcpy(data + span.begin, original.data() + span.begin, span.end - span.begin);
     }

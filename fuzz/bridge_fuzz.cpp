@@ -3,14 +3,18 @@
 // is the module's rule applied to the whole text with the spans untouched;
 // what is shown is that rule's other direction in one bracket; pieces stay
 // few; and nothing is written past a buffer the core sizes (AddressSanitizer).
+// The first byte also picks the translation pass the module runs, among those
+// the processor has.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "common_spans.h"
 #include "fuzz_support.h"
 #include "hook_pipeline.h"
 #include "message_pieces.h"
+#include "translator.h"
 #include "whole_text_rule.h"
 
 namespace {
@@ -29,8 +33,9 @@ class AcknowledgingHost final : public PluginHost {
 const zorvek_host::EntryPoints kModule = {Initialize,      Shutdown,      OnConnect, OnDisconnect,
                                           OnServerCommand, OnUserCommand, OnSendIM,  OnReceiveIM};
 
-// The first bytes choose the spans: which finders run, then up to seven
-// spans of the input's own, each two 16-bit offsets.
+// The first bytes choose the spans: which finders run (the first byte's low
+// three bits), then up to seven spans of the input's own, each two 16-bit
+// offsets.
 Spans ChooseSpans(const std::uint8_t*& data, std::size_t& size) {
   Spans spans;
   if (size < 2) return spans;
@@ -50,6 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static AcknowledgingHost host;
   Initialize(0, &host);
   const std::uint8_t finders = size > 0 ? data[0] : 0;
+  // The pass by the first byte's higher bits; one the processor lacks leaves
+  // the fastest it has.
+  constexpr std::size_t kPasses = std::size(zorvek::EveryTranslationPass);
+  if (!zorvek::UseTranslationPass(zorvek::EveryTranslationPass[(finders >> 3) % kPasses])) {
+    zorvek::UseTranslationPass(zorvek::TranslationPass::Fastest);
+  }
   Spans spans = ChooseSpans(data, size);
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (finders & 1) zorvek_bridge::AddEntities(text, spans);

@@ -4,6 +4,7 @@
 // in-place form leaves the same bytes as a copy would.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -63,6 +64,16 @@ void CheckPass(const std::string& input, const std::vector<char>& text, const ch
 }
 
 }  // namespace
+
+// Says once which passes every input goes through, and which this build or
+// processor lacks.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  for (const zorvek::TranslationPass pass : zorvek::EveryTranslationPass) {
+    std::fprintf(stderr, "translator_fuzz: %s pass %s\n", zorvek::TranslationPassName(pass),
+                 zorvek::TranslationPassAvailable(pass) ? "checked" : "SKIPPED, not on this build or processor");
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The text runs to the first zero byte, as a host would pass it.

@@ -40,9 +40,9 @@ class FastPath : public ::testing::TestWithParam<TranslationPass> {
   // bytes after their last allowed byte.
   void ExpectSame(const char* text, std::size_t max_chars, const LetterTable& table) const {
     std::vector<char> expected(max_chars + 1);
-    std::vector<char> actual(max_chars + 1 + 64, Guard);
+    std::vector<char> actual(max_chars + 1 + 64, kGuard);
     const std::size_t expected_length = SubstituteReference(text, table, expected.data(), max_chars);
-    std::vector<char> copy(expected_length + 1 + 64, Guard);
+    std::vector<char> copy(expected_length + 1 + 64, kGuard);
     for (char* copy_to : {static_cast<char*>(nullptr), copy.data()}) {
       const std::size_t actual_length = substitute_(text, table, actual.data(), max_chars, copy_to);
       ASSERT_EQ(actual_length, expected_length);
@@ -72,11 +72,11 @@ class FastPath : public ::testing::TestWithParam<TranslationPass> {
         << "wrote past the terminator";
   }
 
-  static constexpr char Guard = '\x5a';
+  static constexpr char kGuard = '\x5a';
 
   static void ExpectGuarded(const std::vector<char>& buffer, std::size_t allowed) {
     for (std::size_t i = allowed; i < buffer.size(); ++i) {
-      ASSERT_EQ(buffer[i], Guard) << "wrote past the end, at " << i;
+      ASSERT_EQ(buffer[i], kGuard) << "wrote past the end, at " << i;
     }
   }
 

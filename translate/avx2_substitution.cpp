@@ -28,11 +28,16 @@ struct Avx2 {
     __m256i first;
     __m256i second;
   };
+  using Lanes = Chunk;
 
   struct Letters {
     __m256i low;   // for the bytes 0x40..0x4F and 0x60..0x6F, in both 128-bit lanes
     __m256i high;  // for the bytes 0x50..0x5F and 0x70..0x7F, likewise
   };
+
+  static constexpr bool kMasksInRegisters = false;
+  static constexpr bool kLoadsFirstBytes = false;
+  static constexpr bool kTestsPlainPairs = true;
 
   // What to add to each byte of 0x40..0x5F to get its substitute (0 for the
   // six non-letters there). The table treats both cases alike, so the same
@@ -47,7 +52,7 @@ struct Avx2 {
             _mm256_permute2x128_si256(row_deltas, row_deltas, 0x11)};
   }
 
-  // The delta for every byte of `block`, 0 for non-letters. Subtracting 0x40
+  // The delta of every byte of `block`, 0 for non-letters. Subtracting 0x40
   // with signed saturation keeps 0x40..0x7F as 0x00..0x3F and sends every
   // other byte to 0x80 or above, which the byte shuffles turn into 0. Bit 4
   // then picks the half of the table.
@@ -57,21 +62,18 @@ struct Avx2 {
                               _mm256_slli_epi16(index, 3));
   }
 
-  ZORVEK_PASS_INLINE static Chunk TranslateAll(const Chunk& chunk, const Letters& letters) {
-    return {_mm256_add_epi8(chunk.first, Deltas(chunk.first, letters)),
-            _mm256_add_epi8(chunk.second, Deltas(chunk.second, letters))};
+  ZORVEK_PASS_INLINE static __m256i LookupBlock(__m256i block, const Letters& letters) {
+    return _mm256_add_epi8(block, Deltas(block, letters));
   }
 
-  ZORVEK_PASS_INLINE static Chunk TranslateOutside(const Chunk& chunk, std::uint64_t inside, const Letters& letters) {
-    const Chunk inside_bytes = ExpandBits(inside);
-    return {_mm256_add_epi8(chunk.first, _mm256_andnot_si256(inside_bytes.first, Deltas(chunk.first, letters))),
-            _mm256_add_epi8(chunk.second, _mm256_andnot_si256(inside_bytes.second, Deltas(chunk.second, letters)))};
+  ZORVEK_PASS_INLINE static Chunk Lookup(const Chunk& chunk, const Letters& letters) {
+    return {LookupBlock(chunk.first, letters), LookupBlock(chunk.second, letters)};
   }
 
-  // One bit per byte of `mask` spread into a byte mask over 64 bytes: byte k
-  // is 0xFF when bit k is set.
-  ZORVEK_PASS_INLINE static Chunk ExpandBits(std::uint64_t mask) {
-    const __m256i replicated = _mm256_set1_epi64x(static_cast<long long>(mask));
+  // One bit per byte spread into a byte mask over 64 bytes: byte k is 0xFF
+  // when bit k is set.
+  ZORVEK_PASS_INLINE static Lanes LanesOf(std::uint64_t bits) {
+    const __m256i replicated = _mm256_set1_epi64x(static_cast<long long>(bits));
     const __m256i bit_in_byte = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
     const __m256i first_bytes =
         _mm256_setr_epi64x(0x0000000000000000, 0x0101010101010101, 0x0202020202020202, 0x0303030303030303);
@@ -82,6 +84,11 @@ struct Avx2 {
         _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(replicated, second_bytes), bit_in_byte), bit_in_byte)};
   }
 
+  ZORVEK_PASS_INLINE static Chunk LookupOutside(const Chunk& chunk, const Lanes& lanes, const Letters& letters) {
+    return {_mm256_add_epi8(chunk.first, _mm256_andnot_si256(lanes.first, Deltas(chunk.first, letters))),
+            _mm256_add_epi8(chunk.second, _mm256_andnot_si256(lanes.second, Deltas(chunk.second, letters)))};
+  }
+
   ZORVEK_PASS_INLINE static std::uint64_t BytesEqual(const Chunk& chunk, char byte) {
     const __m256i wanted = _mm256_set1_epi8(byte);
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(chunk.first, wanted))) |
@@ -89,21 +96,26 @@ struct Avx2 {
                << 32;
   }
 
-  ZORVEK_PASS_INLINE static bool HasTerminator(const Chunk& chunk) {
-    const __m256i zero = _mm256_cmpeq_epi8(_mm256_min_epu8(chunk.first, chunk.second), _mm256_setzero_si256());
-    return !_mm256_testz_si256(zero, zero);
+  ZORVEK_PASS_INLINE static Chunk Repeat(const unsigned char (&sixteen)[16]) {
+    const __m256i both = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen)));
+    return {both, both};
   }
 
-  // Each byte, and each byte with '<' and '>' turned into 0, stays above 0.
-  ZORVEK_PASS_INLINE static bool IsPlain(const Chunk& chunk) {
-    const __m256i bracket_bits = _mm256_set1_epi8(0x02);
-    const __m256i bracket = _mm256_set1_epi8(0x3E);
-    const __m256i first_unbracketed = _mm256_xor_si256(_mm256_or_si256(chunk.first, bracket_bits), bracket);
-    const __m256i second_unbracketed = _mm256_xor_si256(_mm256_or_si256(chunk.second, bracket_bits), bracket);
-    const __m256i lowest = _mm256_min_epu8(_mm256_min_epu8(chunk.first, chunk.second),
-                                           _mm256_min_epu8(first_unbracketed, second_unbracketed));
-    const __m256i zero = _mm256_cmpeq_epi8(lowest, _mm256_setzero_si256());
-    return _mm256_testz_si256(zero, zero);
+  ZORVEK_PASS_INLINE static Chunk Shuffle(const Chunk& table, const Chunk& chunk) {
+    return {_mm256_shuffle_epi8(table.first, chunk.first), _mm256_shuffle_epi8(table.second, chunk.second)};
+  }
+
+  ZORVEK_PASS_INLINE static Chunk Xor(const Chunk& a, const Chunk& b) {
+    return {_mm256_xor_si256(a.first, b.first), _mm256_xor_si256(a.second, b.second)};
+  }
+
+  ZORVEK_PASS_INLINE static Chunk Min(const Chunk& a, const Chunk& b) {
+    return {_mm256_min_epu8(a.first, b.first), _mm256_min_epu8(a.second, b.second)};
+  }
+
+  ZORVEK_PASS_INLINE static bool AnyZero(const Chunk& chunk) {
+    const __m256i zero = _mm256_cmpeq_epi8(_mm256_min_epu8(chunk.first, chunk.second), _mm256_setzero_si256());
+    return !_mm256_testz_si256(zero, zero);
   }
 
   ZORVEK_PASS_INLINE static Chunk Load(const char* at) {

@@ -20,14 +20,19 @@ namespace {
 // A chunk in four 128-bit registers, byte k of the chunk in byte k % 16 of
 // block k / 16.
 struct Neon {
-  static constexpr std::size_t BlockSize = 16;
-  static_assert(ChunkSize == 4 * BlockSize);
+  static constexpr std::size_t kBlockSize = 16;
+  static_assert(kChunkSize == 4 * kBlockSize);
 
   using Chunk = uint8x16x4_t;
+  using Lanes = uint8x16x4_t;
 
   // The images of the bytes 0x40..0x7F, where the letters are; every other
   // byte is its own image.
   using Letters = uint8x16x4_t;
+
+  static constexpr bool kMasksInRegisters = false;
+  static constexpr bool kLoadsFirstBytes = false;
+  static constexpr bool kTestsPlainPairs = true;
 
   ZORVEK_PASS_INLINE static Letters MakeLetters(const LetterTable& table) {
     const unsigned char* row = table.data() + 0x40;
@@ -36,14 +41,10 @@ struct Neon {
 
   // Every byte through the table. Bytes outside 0x40..0x7F give an index of
   // 64 or more (the subtraction wraps), which the lookup leaves as it was.
-  ZORVEK_PASS_INLINE static uint8x16_t TranslateBlock(uint8x16_t block, const Letters& letters) {
-    return vqtbx4q_u8(block, letters, vsubq_u8(block, vdupq_n_u8(0x40)));
-  }
-
-  ZORVEK_PASS_INLINE static Chunk TranslateAll(const Chunk& chunk, const Letters& letters) {
+  ZORVEK_PASS_INLINE static Chunk Lookup(const Chunk& chunk, const Letters& letters) {
     Chunk translated;
     for (unsigned block = 0; block < 4; ++block) {
-      translated.val[block] = TranslateBlock(chunk.val[block], letters);
+      translated.val[block] = vqtbx4q_u8(chunk.val[block], letters, vsubq_u8(chunk.val[block], vdupq_n_u8(0x40)));
     }
     return translated;
   }
@@ -52,19 +53,27 @@ struct Neon {
     return uint8x16_t{1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
   }
 
-  // Byte k of the chunk is kept where bit k of `inside` is set: the bits
-  // spread into byte masks select between the bytes and their images.
-  ZORVEK_PASS_INLINE static Chunk TranslateOutside(const Chunk& chunk, std::uint64_t inside, const Letters& letters) {
-    const uint8x16_t mask_bytes = vreinterpretq_u8_u64(vdupq_n_u64(inside));
+  // Byte k is all ones where bit k of `bits` is set: each of the eight bytes
+  // of `bits` spread over eight bytes, and their bits tested one by one.
+  ZORVEK_PASS_INLINE static Lanes LanesOf(std::uint64_t bits) {
+    const uint8x16_t mask_bytes = vreinterpretq_u8_u64(vdupq_n_u64(bits));
     const uint8x16_t bit = BitOfByte();
-    Chunk translated;
+    Lanes lanes;
     for (unsigned block = 0; block < 4; ++block) {
       const uint8x16_t byte_of_bit = vcombine_u8(vdup_n_u8(static_cast<std::uint8_t>(2 * block)),
                                                  vdup_n_u8(static_cast<std::uint8_t>(2 * block + 1)));
-      const uint8x16_t inside_tag = vtstq_u8(vqtbl1q_u8(mask_bytes, byte_of_bit), bit);
-      translated.val[block] = vbslq_u8(inside_tag, chunk.val[block], TranslateBlock(chunk.val[block], letters));
+      lanes.val[block] = vtstq_u8(vqtbl1q_u8(mask_bytes, byte_of_bit), bit);
     }
-    return translated;
+    return lanes;
+  }
+
+  ZORVEK_PASS_INLINE static Chunk LookupOutside(const Chunk& chunk, const Lanes& lanes, const Letters& letters) {
+    const Chunk translated = Lookup(chunk, letters);
+    Chunk chosen;
+    for (unsigned block = 0; block < 4; ++block) {
+      chosen.val[block] = vbslq_u8(lanes.val[block], chunk.val[block], translated.val[block]);
+    }
+    return chosen;
   }
 
   // The bit of each byte of `block` that equals `byte`, 0 for the others.
@@ -81,21 +90,34 @@ struct Neon {
     return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(quarters, quarters)), 0);
   }
 
-  ZORVEK_PASS_INLINE static uint8x16_t Lowest(const Chunk& chunk) {
-    return vminq_u8(vminq_u8(chunk.val[0], chunk.val[1]), vminq_u8(chunk.val[2], chunk.val[3]));
+  ZORVEK_PASS_INLINE static Chunk Repeat(const unsigned char (&sixteen)[16]) {
+    const uint8x16_t block = vld1q_u8(sixteen);
+    return {{block, block, block, block}};
   }
 
-  ZORVEK_PASS_INLINE static bool HasTerminator(const Chunk& chunk) { return vminvq_u8(Lowest(chunk)) == 0; }
-
-  // Each byte, and each byte with '<' and '>' turned into 0, stays above 0.
-  ZORVEK_PASS_INLINE static bool IsPlain(const Chunk& chunk) {
-    const uint8x16_t bracket_bits = vdupq_n_u8(0x02);
-    const uint8x16_t bracket = vdupq_n_u8(0x3E);
-    uint8x16_t lowest = Lowest(chunk);
+  // A lookup gives 0 for an index of 16 or more: bit 7 is kept, so that
+  // bytes of 0x80 and above find nothing.
+  ZORVEK_PASS_INLINE static Chunk Shuffle(const Chunk& table, const Chunk& chunk) {
+    const uint8x16_t index_bits = vdupq_n_u8(0x8F);
+    Chunk shuffled;
     for (unsigned block = 0; block < 4; ++block) {
-      lowest = vminq_u8(lowest, veorq_u8(vorrq_u8(chunk.val[block], bracket_bits), bracket));
+      shuffled.val[block] = vqtbl1q_u8(table.val[block], vandq_u8(chunk.val[block], index_bits));
     }
-    return vminvq_u8(lowest) != 0;
+    return shuffled;
+  }
+
+  ZORVEK_PASS_INLINE static Chunk Xor(const Chunk& a, const Chunk& b) {
+    return {{veorq_u8(a.val[0], b.val[0]), veorq_u8(a.val[1], b.val[1]), veorq_u8(a.val[2], b.val[2]),
+             veorq_u8(a.val[3], b.val[3])}};
+  }
+
+  ZORVEK_PASS_INLINE static Chunk Min(const Chunk& a, const Chunk& b) {
+    return {{vminq_u8(a.val[0], b.val[0]), vminq_u8(a.val[1], b.val[1]), vminq_u8(a.val[2], b.val[2]),
+             vminq_u8(a.val[3], b.val[3])}};
+  }
+
+  ZORVEK_PASS_INLINE static bool AnyZero(const Chunk& chunk) {
+    return vminvq_u8(vminq_u8(vminq_u8(chunk.val[0], chunk.val[1]), vminq_u8(chunk.val[2], chunk.val[3]))) == 0;
   }
 
   ZORVEK_PASS_INLINE static Chunk Load(const char* at) {
@@ -106,7 +128,7 @@ struct Neon {
   ZORVEK_PASS_INLINE static void Store(char* out, const Chunk& chunk) {
     auto* bytes = reinterpret_cast<std::uint8_t*>(out);
     for (unsigned block = 0; block < 4; ++block) {
-      vst1q_u8(bytes + block * BlockSize, chunk.val[block]);
+      vst1q_u8(bytes + block * kBlockSize, chunk.val[block]);
     }
   }
 
@@ -114,10 +136,10 @@ struct Neon {
   ZORVEK_PASS_INLINE static void StoreFirstBytes(char* out, const Chunk& chunk, std::size_t count) {
     for (unsigned block = 0; block < 4 && count > 0; ++block) {
       const uint8x16_t bytes = chunk.val[block];
-      if (count >= BlockSize) {
+      if (count >= kBlockSize) {
         vst1q_u8(reinterpret_cast<std::uint8_t*>(out), bytes);
-        out += BlockSize;
-        count -= BlockSize;
+        out += kBlockSize;
+        count -= kBlockSize;
         continue;
       }
       std::uint64_t rest = vgetq_lane_u64(vreinterpretq_u64_u8(bytes), 0);

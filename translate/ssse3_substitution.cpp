@@ -22,7 +22,7 @@ bool CpuHasSsse3() {
 
 namespace {
 
-// A chunk in four 128-bit registers, with AVX2's walk.
+// A chunk in four 128-bit registers.
 struct Ssse3 {
   struct Chunk {
     __m128i a;
@@ -30,11 +30,17 @@ struct Ssse3 {
     __m128i c;
     __m128i d;
   };
+  using Lanes = Chunk;
 
   struct Letters {
     __m128i low;   // for the bytes 0x40..0x4F, and 0x60..0x6F with bit 5 cleared
     __m128i high;  // for 0x50..0x5F and 0x70..0x7F likewise, less the `low` delta at the same place
   };
+
+  static constexpr bool kMasksInRegisters = false;
+  static constexpr bool kLoadsFirstBytes = false;
+  // Two chunks and their tests would not fit in sixteen registers.
+  static constexpr bool kTestsPlainPairs = false;
 
   // What to add to each byte of 0x40..0x5F to get its substitute (0 for the
   // six non-letters there), in two rows of 16. The table treats both cases
@@ -49,7 +55,7 @@ struct Ssse3 {
     return {low, _mm_sub_epi8(high, low)};
   }
 
-  // The delta for every byte of `block`, 0 for non-letters. With bit 5
+  // The delta of every byte of `block`, 0 for non-letters. With bit 5
   // cleared both cases of a letter meet in 0x40..0x5F, and no byte lands there
   // that is not in the table's rows. Subtracting 0x40 with signed saturation
   // keeps 0x40..0x5F as 0x00..0x1F and sends every other byte to 0x80 or
@@ -63,17 +69,13 @@ struct Ssse3 {
     return _mm_add_epi8(_mm_shuffle_epi8(letters.low, low_index), _mm_shuffle_epi8(letters.high, high_index));
   }
 
-  ZORVEK_PASS_INLINE static __m128i TranslateBlock(__m128i block, const Letters& letters) {
+  ZORVEK_PASS_INLINE static __m128i LookupBlock(__m128i block, const Letters& letters) {
     return _mm_add_epi8(block, Deltas(block, letters));
   }
 
-  ZORVEK_PASS_INLINE static Chunk TranslateAll(const Chunk& chunk, const Letters& letters) {
-    return {TranslateBlock(chunk.a, letters), TranslateBlock(chunk.b, letters), TranslateBlock(chunk.c, letters),
-            TranslateBlock(chunk.d, letters)};
-  }
-
-  ZORVEK_PASS_INLINE static __m128i TranslateBlockOutside(__m128i block, __m128i inside, const Letters& letters) {
-    return _mm_add_epi8(block, _mm_andnot_si128(inside, Deltas(block, letters)));
+  ZORVEK_PASS_INLINE static Chunk Lookup(const Chunk& chunk, const Letters& letters) {
+    return {LookupBlock(chunk.a, letters), LookupBlock(chunk.b, letters), LookupBlock(chunk.c, letters),
+            LookupBlock(chunk.d, letters)};
   }
 
   // Bytes 2k and 2k + 1 of `replicated` spread one bit per byte: byte i of
@@ -84,12 +86,19 @@ struct Ssse3 {
     return _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(replicated, byte_of_bit), bit_in_byte), bit_in_byte);
   }
 
-  ZORVEK_PASS_INLINE static Chunk TranslateOutside(const Chunk& chunk, std::uint64_t inside, const Letters& letters) {
-    const __m128i replicated = _mm_set1_epi64x(static_cast<long long>(inside));
-    return {TranslateBlockOutside(chunk.a, ExpandBytePair(replicated, 0), letters),
-            TranslateBlockOutside(chunk.b, ExpandBytePair(replicated, 1), letters),
-            TranslateBlockOutside(chunk.c, ExpandBytePair(replicated, 2), letters),
-            TranslateBlockOutside(chunk.d, ExpandBytePair(replicated, 3), letters)};
+  ZORVEK_PASS_INLINE static Lanes LanesOf(std::uint64_t bits) {
+    const __m128i replicated = _mm_set1_epi64x(static_cast<long long>(bits));
+    return {ExpandBytePair(replicated, 0), ExpandBytePair(replicated, 1), ExpandBytePair(replicated, 2),
+            ExpandBytePair(replicated, 3)};
+  }
+
+  ZORVEK_PASS_INLINE static __m128i LookupBlockOutside(__m128i block, __m128i lanes, const Letters& letters) {
+    return _mm_add_epi8(block, _mm_andnot_si128(lanes, Deltas(block, letters)));
+  }
+
+  ZORVEK_PASS_INLINE static Chunk LookupOutside(const Chunk& chunk, const Lanes& lanes, const Letters& letters) {
+    return {LookupBlockOutside(chunk.a, lanes.a, letters), LookupBlockOutside(chunk.b, lanes.b, letters),
+            LookupBlockOutside(chunk.c, lanes.c, letters), LookupBlockOutside(chunk.d, lanes.d, letters)};
   }
 
   ZORVEK_PASS_INLINE static std::uint32_t BlockMask(__m128i block, __m128i wanted) {
@@ -103,24 +112,27 @@ struct Ssse3 {
     return low | std::uint64_t{high} << 32;
   }
 
-  ZORVEK_PASS_INLINE static __m128i Lowest(const Chunk& chunk) {
-    return _mm_min_epu8(_mm_min_epu8(chunk.a, chunk.b), _mm_min_epu8(chunk.c, chunk.d));
+  ZORVEK_PASS_INLINE static Chunk Repeat(const unsigned char (&sixteen)[16]) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen));
+    return {block, block, block, block};
   }
 
-  ZORVEK_PASS_INLINE static bool HasTerminator(const Chunk& chunk) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(Lowest(chunk), _mm_setzero_si128())) != 0;
+  ZORVEK_PASS_INLINE static Chunk Shuffle(const Chunk& table, const Chunk& chunk) {
+    return {_mm_shuffle_epi8(table.a, chunk.a), _mm_shuffle_epi8(table.b, chunk.b), _mm_shuffle_epi8(table.c, chunk.c),
+            _mm_shuffle_epi8(table.d, chunk.d)};
   }
 
-  // Each byte, and each byte with '<' and '>' turned into 0, stays above 0.
-  ZORVEK_PASS_INLINE static bool IsPlain(const Chunk& chunk) {
-    const __m128i bracket_bits = _mm_set1_epi8(0x02);
-    const __m128i bracket = _mm_set1_epi8(0x3E);
-    const Chunk unbracketed{_mm_xor_si128(_mm_or_si128(chunk.a, bracket_bits), bracket),
-                            _mm_xor_si128(_mm_or_si128(chunk.b, bracket_bits), bracket),
-                            _mm_xor_si128(_mm_or_si128(chunk.c, bracket_bits), bracket),
-                            _mm_xor_si128(_mm_or_si128(chunk.d, bracket_bits), bracket)};
-    const __m128i zero = _mm_cmpeq_epi8(_mm_min_epu8(Lowest(chunk), Lowest(unbracketed)), _mm_setzero_si128());
-    return _mm_movemask_epi8(zero) == 0;
+  ZORVEK_PASS_INLINE static Chunk Xor(const Chunk& x, const Chunk& y) {
+    return {_mm_xor_si128(x.a, y.a), _mm_xor_si128(x.b, y.b), _mm_xor_si128(x.c, y.c), _mm_xor_si128(x.d, y.d)};
+  }
+
+  ZORVEK_PASS_INLINE static Chunk Min(const Chunk& x, const Chunk& y) {
+    return {_mm_min_epu8(x.a, y.a), _mm_min_epu8(x.b, y.b), _mm_min_epu8(x.c, y.c), _mm_min_epu8(x.d, y.d)};
+  }
+
+  ZORVEK_PASS_INLINE static bool AnyZero(const Chunk& chunk) {
+    const __m128i lowest = _mm_min_epu8(_mm_min_epu8(chunk.a, chunk.b), _mm_min_epu8(chunk.c, chunk.d));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(lowest, _mm_setzero_si128())) != 0;
   }
 
   ZORVEK_PASS_INLINE static Chunk Load(const char* at) {

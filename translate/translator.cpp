@@ -32,7 +32,8 @@ Substitution ChosenSubstitution = nullptr;
 // The fastest pass the processor can run: the fast passes in order of
 // preference, then the plain one.
 Substitution ChooseSubstitution() {
-  for (const TranslationPass pass : {TranslationPass::Avx2, TranslationPass::Ssse3, TranslationPass::Neon}) {
+  for (const TranslationPass pass : {TranslationPass::Avx512Vbmi, TranslationPass::Avx512Bw, TranslationPass::Avx2,
+                                     TranslationPass::Ssse3, TranslationPass::Neon}) {
     if (const Substitution substitution = SubstitutionFor(pass); substitution != nullptr) {
       return substitution;
     }
@@ -58,6 +59,18 @@ Substitution SubstitutionFor(TranslationPass pass) {
     case TranslationPass::Avx2:
 #if defined(ZORVEK_HAVE_AVX2_PATH)
       return CpuHasAvx2() ? SubstituteAvx2 : nullptr;
+#else
+      return nullptr;
+#endif
+    case TranslationPass::Avx512Bw:
+#if defined(ZORVEK_HAVE_AVX512_PATH)
+      return CpuHasAvx512Bw() ? SubstituteAvx512Bw : nullptr;
+#else
+      return nullptr;
+#endif
+    case TranslationPass::Avx512Vbmi:
+#if defined(ZORVEK_HAVE_AVX512_PATH)
+      return CpuHasAvx512Vbmi() ? SubstituteAvx512Vbmi : nullptr;
 #else
       return nullptr;
 #endif
@@ -98,6 +111,10 @@ const char* TranslationPassName(TranslationPass pass) {
       return "ssse3";
     case TranslationPass::Avx2:
       return "avx2";
+    case TranslationPass::Avx512Bw:
+      return "avx512bw";
+    case TranslationPass::Avx512Vbmi:
+      return "avx512vbmi";
     case TranslationPass::Neon:
       return "neon";
   }

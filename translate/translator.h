@@ -13,9 +13,10 @@
 //  - The result lives in a module-wide ResultArea of its own direction. It is
 //    overwritten by the next call in the same direction and never by a call
 //    in the other one. Nothing is allocated; the routines are not re-entrant.
-//  - On x86 processors with AVX2, or failing that SSSE3, and on every AArch64
-//    processor (NEON), a block-at-a-time pass does the work; it gives byte
-//    for byte the result of the plain pass used elsewhere.
+//  - On x86 processors with AVX-512 (64-bit only), AVX2 or, failing those,
+//    SSSE3, and on every AArch64 processor (NEON), a block-at-a-time pass does
+//    the work; it gives byte for byte the result of the plain pass used
+//    elsewhere.
 #pragma once
 
 #include <array>
@@ -42,12 +43,13 @@ const ResultArea& TranslateToEnglish(const char* text, std::size_t& length, char
 // chosen on first use. Any pass this build can run on this processor can be
 // forced, so that each is checked against the plain one on the machine at
 // hand, and the plain fallback used on other processors with it.
-enum class TranslationPass { Fastest, Plain, Ssse3, Avx2, Neon };
+enum class TranslationPass { Fastest, Plain, Ssse3, Avx2, Avx512Bw, Avx512Vbmi, Neon };
 
 // Every pass but Fastest, for going through them all; which of them can run
 // here, TranslationPassAvailable says.
-inline constexpr TranslationPass EveryTranslationPass[] = {TranslationPass::Plain, TranslationPass::Ssse3,
-                                                           TranslationPass::Avx2, TranslationPass::Neon};
+inline constexpr TranslationPass EveryTranslationPass[] = {TranslationPass::Plain,      TranslationPass::Ssse3,
+                                                           TranslationPass::Avx2,       TranslationPass::Avx512Bw,
+                                                           TranslationPass::Avx512Vbmi, TranslationPass::Neon};
 
 // Whether this build, on this processor, can run `pass`. Fastest and Plain
 // always can.
@@ -58,7 +60,7 @@ bool TranslationPassAvailable(TranslationPass pass);
 bool UseTranslationPass(TranslationPass pass);
 
 // A short lower-case name for `pass` ("fastest", "plain", "ssse3", "avx2",
-// "neon"), for test and benchmark names.
+// "avx512bw", "avx512vbmi", "neon"), for test and benchmark names.
 const char* TranslationPassName(TranslationPass pass);
 
 }  // namespace zorvek

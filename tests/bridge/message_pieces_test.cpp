@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "byte_search.h"
+
 #include <string>
 #include <vector>
 
@@ -71,6 +73,25 @@ TEST(SplitIntoPieces, HostileLoadsMakeFewPieces) {
   for (const std::string& text : loads) {
     const std::vector<Piece> pieces = SplitIntoPieces(text, {}, 8191);
     EXPECT_LE(pieces.size(), text.size() / 4096 + 1) << text.substr(0, 4);
+  }
+}
+
+// The search back from a cut for the last bracket, near and far, from every
+// alignment, against a plain loop.
+TEST(FindLastOfTwo, FindsTheLastOfEitherByte) {
+  std::string text(300, 'a');
+  for (const std::size_t at : {0, 7, 8, 9, 63, 64, 150, 298}) text[at] = at % 2 == 0 ? '<' : '>';
+  for (std::size_t from = 0; from < 20; ++from) {
+    for (std::size_t to = from; to <= text.size(); ++to) {
+      std::size_t expected = std::string_view::npos;
+      for (std::size_t i = from; i < to; ++i) {
+        if (text[i] == '<' || text[i] == '>') expected = i;
+      }
+      ASSERT_EQ(zorvek_bridge::FindLastOfTwo(text, '<', '>', from, to), expected) << from << " " << to;
+      ASSERT_EQ(zorvek_bridge::detail::FindLastByteByWords(text, '<', from, to),
+                zorvek_bridge::FindLastByte(text, '<', from, to))
+          << from << " " << to;
+    }
   }
 }
 
