@@ -32,11 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "user_zorvek/host_interface.h"
 #include "module_loader.h"
 #include "processor_name.h"
 #include "substitution_routines.h"
 #include "translator.h"
+#include "user_zorvek/host_interface.h"
 
 namespace {
 
@@ -137,13 +137,13 @@ Module& LoadedModule() {
 // Nanoseconds per call of `body`, over one batch of calls.
 template <typename Body>
 double TimeBatch(Body& body) {
-  constexpr int Calls = 16;
+  constexpr int kCalls = 16;
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < Calls; ++i) {
+  for (int i = 0; i < kCalls; ++i) {
     body();
     benchmark::ClobberMemory();
   }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / Calls;
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kCalls;
 }
 
 // The case's cost over its floor's, and the case's fastest time per call.
@@ -184,9 +184,9 @@ struct CopyFloor {
   }
 
   static char* AreaFor(const char* message) {
-    constexpr std::uintptr_t Page = 4096;
-    alignas(Page) static char pages[sizeof(zorvek::ResultArea) + Page];
-    return pages + (reinterpret_cast<std::uintptr_t>(message) + Page / 2) % Page;
+    constexpr std::uintptr_t kPage = 4096;
+    alignas(kPage) static char pages[sizeof(zorvek::ResultArea) + kPage];
+    return pages + (reinterpret_cast<std::uintptr_t>(message) + kPage / 2) % kPage;
   }
 
   char* message;
@@ -224,7 +224,7 @@ void Measure(benchmark::State& state, const std::string& text, Case run_case, Fl
 
 // The pass the module chooses for itself: the fastest this processor has.
 const char* ChosenPassName() {
-  for (const zorvek::TranslationPass pass : zorvek::EveryTranslationPass) {
+  for (const zorvek::TranslationPass pass : zorvek::kEveryTranslationPass) {
     if (zorvek::SubstitutionFor(pass) == zorvek::SubstitutionFor(zorvek::TranslationPass::Fastest)) {
       return zorvek::TranslationPassName(pass);
     }
@@ -280,7 +280,7 @@ void ReceiveHook(benchmark::State& state, const Load& load) {
 // The passes this build can run on this processor, the plain one first.
 std::vector<zorvek::TranslationPass> AvailablePasses() {
   std::vector<zorvek::TranslationPass> passes;
-  for (const zorvek::TranslationPass pass : zorvek::EveryTranslationPass) {
+  for (const zorvek::TranslationPass pass : zorvek::kEveryTranslationPass) {
     if (zorvek::TranslationPassAvailable(pass)) {
       passes.push_back(pass);
     }

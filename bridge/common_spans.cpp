@@ -1,5 +1,6 @@
 #include "common_spans.h"
 
+#include "ascii.h"
 #include "byte_search.h"
 
 namespace zorvek_bridge {
@@ -8,13 +9,12 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+using zorvek_ascii::IsDigit;
+using zorvek_ascii::IsHexDigit;
+using zorvek_ascii::IsLetter;
+
 bool IsSchemeChar(char c) { return IsLetter(c) || IsDigit(c) || c == '+' || c == '-' || c == '.'; }
-bool EndsUrl(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '<' || c == '>';
-}
+bool EndsUrl(char c) { return zorvek_ascii::IsSpace(c) || c == '<' || c == '>'; }
 
 // The longest entity name taken; longer runs are text.
 constexpr std::size_t kLongestEntityName = 32;

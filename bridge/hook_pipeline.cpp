@@ -24,7 +24,7 @@ const Spans& Prepare(std::string_view text, const Spans& spans, std::string& res
       const std::size_t at = nul - text.data();
       own.push_back({at, at + 1});
     }
-    own = Normalized(std::move(own), text.size());
+    own = NormalizeSpans(std::move(own), text.size());
     hidden = &own;
   }
   std::memcpy(result.data() + offset, text.data(), text.size());

@@ -42,7 +42,7 @@ void AddLinesOf(std::string_view hidden, std::size_t begin, std::size_t end, con
 
 std::vector<TextRange> IrcLines(std::string_view text, const Spans& spans, std::size_t max_bytes) {
   if (max_bytes == 0) max_bytes = 1;
-  const Spans normalized = Normalized(spans, text.size());
+  const Spans normalized = NormalizeSpans(spans, text.size());
   const std::string hidden = Hidden(text, normalized);
   std::vector<TextRange> lines;
   std::size_t begin = 0;

@@ -17,12 +17,10 @@ constexpr char kHexColour = '\x04';
 constexpr char kReset = '\x0f';
 constexpr std::size_t kHexColourDigits = 6;
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 // The end of up to six hex digits starting at `at`.
 std::size_t HexDigitsEnd(std::string_view text, std::size_t at) {
   std::size_t end = at;
-  while (end < text.size() && end - at < kHexColourDigits && IsHexDigit(text[end])) ++end;
+  while (end < text.size() && end - at < kHexColourDigits && zorvek_ascii::IsHexDigit(text[end])) ++end;
   return end;
 }
 

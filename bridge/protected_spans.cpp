@@ -6,7 +6,7 @@
 
 namespace zorvek_bridge {
 
-Spans Normalized(Spans spans, std::size_t length) {
+Spans NormalizeSpans(Spans spans, std::size_t length) {
   for (Span& span : spans) {
     span.end = std::min(span.end, length);
     span.begin = std::min(span.begin, span.end);

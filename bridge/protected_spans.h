@@ -27,7 +27,7 @@ inline constexpr char kHiddenByte = '\x1A';
 
 // `spans` sorted, empty ones dropped, overlapping or touching ones merged and
 // every one clipped to a text of `length` bytes.
-Spans Normalized(Spans spans, std::size_t length);
+Spans NormalizeSpans(Spans spans, std::size_t length);
 
 // Adds `span` to `spans` unless it is empty; spans may come in any order
 // and overlap, since the core normalizes them before use.
@@ -35,7 +35,7 @@ inline void AddSpan(Spans& spans, Span span) {
   if (span.begin < span.end) spans.push_back(span);
 }
 
-// Whether `spans` are as Normalized() leaves them for a text of `length` bytes.
+// Whether `spans` are as NormalizeSpans() leaves them for a text of `length` bytes.
 bool IsNormalized(const Spans& spans, std::size_t length);
 
 // `text` with every byte inside `spans` (normalized, within `text`) replaced

@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t finders = size > 0 ? data[0] : 0;
   // The pass by the first byte's higher bits; one the processor lacks leaves
   // the fastest it has.
-  constexpr std::size_t kPasses = std::size(zorvek::EveryTranslationPass);
-  if (!zorvek::UseTranslationPass(zorvek::EveryTranslationPass[(finders >> 3) % kPasses])) {
+  constexpr std::size_t kPasses = std::size(zorvek::kEveryTranslationPass);
+  if (!zorvek::UseTranslationPass(zorvek::kEveryTranslationPass[(finders >> 3) % kPasses])) {
     zorvek::UseTranslationPass(zorvek::TranslationPass::Fastest);
   }
   Spans spans = ChooseSpans(data, size);
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  const Spans normalized = zorvek_bridge::Normalized(spans, text.size());
+  const Spans normalized = zorvek_bridge::NormalizeSpans(spans, text.size());
   std::string restored = zorvek_bridge::Hidden(text, normalized);
   zorvek_bridge::Restore(restored, 0, text, normalized);
   Check(restored == text);
@@ -82,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Check(OnUserCommand("zorvek_out", "2") == ZORVEK_COMMAND_HANDLED);
   Check(zorvek_bridge::TranslateOutgoing(kModule, text, spans) ==
-        zorvek_bridge_test::WholeTextRule(text, spans, zorvek::ToZorvekTable));
+        zorvek_bridge_test::WholeTextRule(text, spans, zorvek::kToZorvekTable));
 
   Check(OnUserCommand("zorvek_in", "1") == ZORVEK_COMMAND_HANDLED);
   const std::optional<std::string> shown = zorvek_bridge::TranslateIncoming(kModule, text, spans);
   Check(shown.has_value() && *shown == zorvek_bridge_test::Bracketed(
-                                           zorvek_bridge_test::WholeTextRule(text, spans, zorvek::ToEnglishTable)));
+                                           zorvek_bridge_test::WholeTextRule(text, spans, zorvek::kToEnglishTable)));
   return 0;
 }

@@ -10,18 +10,18 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "user_zorvek/host_interface.h"
 #include "module_state.h"
 #include "reference_substitution.h"
 #include "translator.h"
+#include "user_zorvek/host_interface.h"
 
 namespace {
 
 using zorvek_fuzz::Check;
 using zorvek_fuzz::RecordingHost;
 
-constexpr char Guard = '\x7e';
-constexpr std::size_t GuardSize = 32;
+constexpr char kGuard = '\x7e';
+constexpr std::size_t kGuardSize = 32;
 
 // Reads the input as a sequence of operations.
 struct Reader {
@@ -49,9 +49,9 @@ struct Reader {
 };
 
 std::string Expected(zorvek::TranslationState state, const std::string& text) {
-  std::vector<char> result(zorvek::ResultAreaSize);
+  std::vector<char> result(zorvek::kResultAreaSize);
   const zorvek::LetterTable& table =
-      state == zorvek::TranslationState::ToEnglish ? zorvek::ToEnglishTable : zorvek::ToZorvekTable;
+      state == zorvek::TranslationState::ToEnglish ? zorvek::kToEnglishTable : zorvek::kToZorvekTable;
   zorvek::SubstituteReference(text.c_str(), table, result.data(), zorvek::MaxTranslatedChars);
   return result.data();
 }
@@ -59,14 +59,14 @@ std::string Expected(zorvek::TranslationState state, const std::string& text) {
 // A buffer holding `text` and room for `growth` more characters, then guard
 // bytes that must survive.
 std::vector<char> GuardedBuffer(const std::string& text, std::size_t growth) {
-  std::vector<char> buffer(text.size() + 1 + growth + GuardSize, Guard);
+  std::vector<char> buffer(text.size() + 1 + growth + kGuardSize, kGuard);
   std::memcpy(buffer.data(), text.c_str(), text.size() + 1);
   return buffer;
 }
 
 void CheckGuards(const std::vector<char>& buffer) {
-  for (std::size_t i = buffer.size() - GuardSize; i < buffer.size(); ++i) {
-    Check(buffer[i] == Guard);
+  for (std::size_t i = buffer.size() - kGuardSize; i < buffer.size(); ++i) {
+    Check(buffer[i] == kGuard);
   }
 }
 

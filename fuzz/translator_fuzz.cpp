@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii.h"
 #include "reference_substitution.h"
 #include "translator.h"
 #include "zorvek_substitution.h"
@@ -33,8 +34,9 @@ void CheckRules(const std::string& input, const char* output, std::size_t length
     if (inside_tag || in == '<') {
       Check(out == in);
       inside_tag = in != '>' || !inside_tag;
-    } else if (zorvek::IsAsciiLetter(in)) {
-      Check(out == table[in] && out != in && zorvek::IsAsciiUpper(out) == zorvek::IsAsciiUpper(in));
+    } else if (zorvek_ascii::IsLetter(static_cast<char>(in))) {
+      Check(out == table[in] && out != in &&
+            zorvek_ascii::IsUpper(static_cast<char>(out)) == zorvek_ascii::IsUpper(static_cast<char>(in)));
     } else {
       Check(out == in);
     }
@@ -46,10 +48,10 @@ void CheckRules(const std::string& input, const char* output, std::size_t length
 void CheckPass(const std::string& input, const std::vector<char>& text, const char* reference) {
   std::size_t length = 0;
   const std::string zorvek = zorvek::TranslateToZorvek(text.data(), length).data();
-  CheckRules(input, zorvek.c_str(), length, zorvek::ToZorvekTable);
+  CheckRules(input, zorvek.c_str(), length, zorvek::kToZorvekTable);
   Check(zorvek == reference);
   const std::string english = zorvek::TranslateToEnglish(text.data(), length).data();
-  CheckRules(input, english.c_str(), length, zorvek::ToEnglishTable);
+  CheckRules(input, english.c_str(), length, zorvek::kToEnglishTable);
 
   const std::string kept = input.substr(0, zorvek::MaxTranslatedChars);
   Check(zorvek::TranslateToEnglish(zorvek.c_str()).data() == kept);
@@ -68,7 +70,7 @@ void CheckPass(const std::string& input, const std::vector<char>& text, const ch
 // Says once which passes every input goes through, and which this build or
 // processor lacks.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  for (const zorvek::TranslationPass pass : zorvek::EveryTranslationPass) {
+  for (const zorvek::TranslationPass pass : zorvek::kEveryTranslationPass) {
     std::fprintf(stderr, "translator_fuzz: %s pass %s\n", zorvek::TranslationPassName(pass),
                  zorvek::TranslationPassAvailable(pass) ? "checked" : "SKIPPED, not on this build or processor");
   }
@@ -82,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<char> text(input.begin(), input.end());
   text.push_back('\0');
 
-  std::vector<char> reference(zorvek::ResultAreaSize);
-  zorvek::SubstituteReference(text.data(), zorvek::ToZorvekTable, reference.data(), zorvek::MaxTranslatedChars);
+  std::vector<char> reference(zorvek::kResultAreaSize);
+  zorvek::SubstituteReference(text.data(), zorvek::kToZorvekTable, reference.data(), zorvek::MaxTranslatedChars);
 
   // Every pass this processor can run, each forced in turn.
-  for (const zorvek::TranslationPass pass : zorvek::EveryTranslationPass) {
+  for (const zorvek::TranslationPass pass : zorvek::kEveryTranslationPass) {
     if (zorvek::UseTranslationPass(pass)) {
       CheckPass(input, text, reference.data());
     }

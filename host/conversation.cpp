@@ -15,7 +15,7 @@ bool Conversation::HandleLine(const std::string& line) {
   Party* speaker = &you_;
   Party* listener = &friend_;
   std::string text = line;
-  if (!text.empty() && text[0] == FriendPrefix) {
+  if (!text.empty() && text[0] == kFriendPrefix) {
     std::swap(speaker, listener);
     text.erase(0, 1);
   }
@@ -43,7 +43,7 @@ void Conversation::PrintHelp() {
           "    /help                 this list\n"
           "    /quit                 end the conversation\n"
           "  Start a line with "
-       << FriendPrefix << " to speak as your friend, e.g. " << FriendPrefix << "/zorvek_in 1\n";
+       << kFriendPrefix << " to speak as your friend, e.g. " << kFriendPrefix << "/zorvek_in 1\n";
 }
 
 void Conversation::RunCommand(Party& speaker, const std::string& text) {

@@ -11,7 +11,7 @@
 namespace zorvek_host {
 
 // Lines starting with this are spoken by the friend instead of by you.
-inline constexpr char FriendPrefix = '@';
+inline constexpr char kFriendPrefix = '@';
 
 // The module reads C strings, so a line holding a NUL byte can reach it only
 // up to there: cuts the line at the first NUL and says so on `errors`.

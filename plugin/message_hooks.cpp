@@ -2,19 +2,19 @@
 
 #include <cstring>
 
-#include "user_zorvek/host_interface.h"
 #include "module_state.h"
 #include "translator.h"
+#include "user_zorvek/host_interface.h"
 
 namespace zorvek {
 
 namespace {
 
-constexpr char TranslatedPrefix[] = "[Translated: ";
-constexpr char TranslatedSuffix[] = "]";
-constexpr std::size_t TranslatedPrefixLength = sizeof TranslatedPrefix - 1;
-constexpr std::size_t TranslatedSuffixLength = sizeof TranslatedSuffix - 1;
-static_assert(TranslatedPrefixLength + TranslatedSuffixLength == ZORVEK_RECEIVE_GROWTH);
+constexpr char kTranslatedPrefix[] = "[Translated: ";
+constexpr char kTranslatedSuffix[] = "]";
+constexpr std::size_t kTranslatedPrefixLength = sizeof kTranslatedPrefix - 1;
+constexpr std::size_t kTranslatedSuffixLength = sizeof kTranslatedSuffix - 1;
+static_assert(kTranslatedPrefixLength + kTranslatedSuffixLength == ZORVEK_RECEIVE_GROWTH);
 
 // Translates `text` in the direction `state` names, also into `copy_to` when
 // given. Null for None: the text is left as it is.
@@ -53,11 +53,11 @@ std::int32_t TranslateIncomingMessage(char* message) {
   // The translation is in the result area, so the message buffer can be
   // overwritten freely.
   char* out = message;
-  std::memcpy(out, TranslatedPrefix, TranslatedPrefixLength);
-  out += TranslatedPrefixLength;
+  std::memcpy(out, kTranslatedPrefix, kTranslatedPrefixLength);
+  out += kTranslatedPrefixLength;
   std::memcpy(out, translation->data(), length);
   out += length;
-  std::memcpy(out, TranslatedSuffix, TranslatedSuffixLength + 1);
+  std::memcpy(out, kTranslatedSuffix, kTranslatedSuffixLength + 1);
   return Host->ShowTranslatedIM(message);
 }
 

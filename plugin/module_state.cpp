@@ -2,7 +2,7 @@
 
 namespace zorvek {
 
-const std::array<const char*, TranslationStateCount> StateNames = {
+const std::array<const char*, kTranslationStateCount> StateNames = {
     "None",
     "To English (assume from Zorvek)",
     "To Zorvek (assume from English)",

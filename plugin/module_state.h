@@ -15,12 +15,12 @@ enum class TranslationState : std::int32_t {
   ToZorvek = 2,   // TranslateToZorvek
 };
 
-inline constexpr std::int32_t TranslationStateCount = 3;
+inline constexpr std::int32_t kTranslationStateCount = 3;
 
-constexpr bool IsTranslationState(std::int32_t value) { return value >= 0 && value < TranslationStateCount; }
+constexpr bool IsTranslationState(std::int32_t value) { return value >= 0 && value < kTranslationStateCount; }
 
 // Display names, indexed by state value.
-extern const std::array<const char*, TranslationStateCount> StateNames;
+extern const std::array<const char*, kTranslationStateCount> StateNames;
 
 const char* StateName(TranslationState state);
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "command_parsing.h"
-#include "user_zorvek/host_interface.h"
 #include "module_state.h"
+#include "user_zorvek/host_interface.h"
 
 namespace zorvek {
 
@@ -15,8 +15,8 @@ namespace {
 // A reply is composed here for the length of one call. The longest one (the
 // list of valid states) is under 200 characters: the argument is only ever
 // echoed back as a number.
-constexpr std::size_t ReplyAreaSize = 1024;
-using ReplyArea = std::array<char, ReplyAreaSize>;
+constexpr std::size_t kReplyAreaSize = 1024;
+using ReplyArea = std::array<char, kReplyAreaSize>;
 
 struct TranslationCommand {
   const char* word;
@@ -61,7 +61,7 @@ void ReplyWithValidStates(std::int32_t rejected) {
   auto used = static_cast<std::size_t>(std::snprintf(reply.data(), reply.size(),
                                                      "%i is not a valid translation state. Valid states are:<br>",
                                                      static_cast<int>(rejected)));
-  for (std::int32_t state = 0; state < TranslationStateCount; ++state) {
+  for (std::int32_t state = 0; state < kTranslationStateCount; ++state) {
     used +=
         static_cast<std::size_t>(std::snprintf(reply.data() + used, reply.size() - used, "%i - %s<br>",
                                                static_cast<int>(state), StateNames[static_cast<std::size_t>(state)]));

@@ -2,6 +2,8 @@
 
 #include <purple.h>
 
+#include "ascii.h"
+
 namespace zorvek_purple {
 
 namespace {
@@ -27,8 +29,7 @@ void AppendPart(std::string& key, std::string_view part) {
 }
 
 bool IsKeptInPreferenceName(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@' || c == '.' ||
-         c == '_' || c == '-' || c == '+';
+  return zorvek_ascii::IsAlphanumeric(c) || c == '@' || c == '.' || c == '_' || c == '-' || c == '+';
 }
 
 std::string MakeKeyOnAccount(PurpleAccount* account, ConversationKind kind, const char* name) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ascii.h"
 #include "common_spans.h"
 #include "name_spans.h"
 
@@ -15,21 +16,11 @@ bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool EndsTagName(char c) { return c == '>' || c == '/' || IsWhite(c); }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Whether `text` starts with `prefix`, `prefix` being lower case, in any ASCII case.
-bool StartsWithAnyCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (LowerAscii(text[i]) != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Where the next "</a>" starts at or after `from`, in any case, or the end.
 std::size_t FindLinkEnd(std::string_view text, std::size_t from) {
   for (std::size_t p = text.find('<', from); p != std::string_view::npos; p = text.find('<', p + 1)) {
-    if (StartsWithAnyCase(text.substr(p), "</a") && p + 3 < text.size() && EndsTagName(text[p + 3])) return p;
+    if (zorvek_ascii::StartsWithIgnoringCase(text.substr(p), "</a") && p + 3 < text.size() && EndsTagName(text[p + 3]))
+      return p;
   }
   return text.size();
 }
@@ -127,7 +118,8 @@ void AddLinkTexts(std::string_view text, zorvek_bridge::Spans& spans) {
     if (tag_end == std::string_view::npos) return;  // the rest is one unclosed tag
     const std::string_view tag = text.substr(p, tag_end + 1 - p);
     p = tag_end + 1;
-    if (tag.size() < 3 || LowerAscii(tag[1]) != 'a' || !EndsTagName(tag[2]) || tag[tag.size() - 2] == '/') continue;
+    if (tag.size() < 3 || zorvek_ascii::ToLower(tag[1]) != 'a' || !EndsTagName(tag[2]) || tag[tag.size() - 2] == '/')
+      continue;
     const std::size_t end = FindLinkEnd(text, p);
     zorvek_bridge::AddSpan(spans, {p, end});
     p = end;
@@ -139,7 +131,7 @@ zorvek_bridge::Spans FindProtectedSpans(std::string_view text) {
   zorvek_bridge::AddEntities(text, spans);
   zorvek_bridge::AddUrls(text, spans);
   AddLinkTexts(text, spans);
-  return zorvek_bridge::Normalized(std::move(spans), text.size());
+  return zorvek_bridge::NormalizeSpans(std::move(spans), text.size());
 }
 
 // The members are read when the module translates, within the signal that

@@ -14,7 +14,7 @@ zorvek_bridge::Spans FindSpans(std::string_view text, const MoreSpans& more) {
   if (!more) return FindProtectedSpans(text);
   zorvek_bridge::Spans spans = FindProtectedSpans(text);
   more(text, spans);
-  return zorvek_bridge::Normalized(std::move(spans), text.size());
+  return zorvek_bridge::NormalizeSpans(std::move(spans), text.size());
 }
 
 }  // namespace

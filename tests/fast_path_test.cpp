@@ -87,7 +87,7 @@ class FastPath : public ::testing::TestWithParam<TranslationPass> {
 // skipped.
 std::vector<TranslationPass> FastPasses() {
   std::vector<TranslationPass> passes;
-  for (const TranslationPass pass : EveryTranslationPass) {
+  for (const TranslationPass pass : kEveryTranslationPass) {
     if (pass != TranslationPass::Plain) {
       passes.push_back(pass);
     }
@@ -111,7 +111,7 @@ TEST_P(FastPath, MatchesThePlainPassOnRandomTexts) {
   std::mt19937 random(8191);
   // Texts at every offset from a 64-byte boundary, so the first block starts
   // anywhere within an aligned block.
-  alignas(64) static char buffer[64 + ResultAreaSize + 1024];
+  alignas(64) static char buffer[64 + kResultAreaSize + 1024];
   const std::size_t count = DifferentialTexts();
   for (std::size_t i = 0; i < count; ++i) {
     // Mostly short messages; every 64th near the cap, on either side of it.
@@ -119,7 +119,7 @@ TEST_P(FastPath, MatchesThePlainPassOnRandomTexts) {
     const std::string text = zorvek_test::RandomMarkup(random, length);
     char* start = buffer + random() % 64;
     std::memcpy(start, text.c_str(), length + 1);
-    const LetterTable& table = i % 2 == 0 ? ToZorvekTable : ToEnglishTable;
+    const LetterTable& table = i % 2 == 0 ? kToZorvekTable : kToEnglishTable;
     // Usually the real cap; sometimes a small one, to cut inside a block.
     const std::size_t max_chars = i % 8 == 1 ? random() % 100 : MaxTranslatedChars;
     ExpectSame(start, max_chars, table);
@@ -144,8 +144,8 @@ TEST_P(FastPath, MatchesThePlainPassAcrossBlockBoundaries) {
         text.replace(at, std::strlen(pattern), pattern);
         text.resize(200 - offset);
         std::memcpy(buffer + offset, text.c_str(), text.size() + 1);
-        ExpectSame(buffer + offset, MaxTranslatedChars, ToZorvekTable);
-        ExpectSame(buffer + offset, at, ToEnglishTable);
+        ExpectSame(buffer + offset, MaxTranslatedChars, kToZorvekTable);
+        ExpectSame(buffer + offset, at, kToEnglishTable);
       }
     }
   }
@@ -153,8 +153,8 @@ TEST_P(FastPath, MatchesThePlainPassAcrossBlockBoundaries) {
   for (int value = 1; value < 256; ++value) {
     every_byte += static_cast<char>(value);
   }
-  ExpectSame(every_byte.c_str(), MaxTranslatedChars, ToZorvekTable);
-  ExpectSame((std::string(10000, 'x') + "<" + std::string(9000, 'Y')).c_str(), MaxTranslatedChars, ToEnglishTable);
+  ExpectSame(every_byte.c_str(), MaxTranslatedChars, kToZorvekTable);
+  ExpectSame((std::string(10000, 'x') + "<" + std::string(9000, 'Y')).c_str(), MaxTranslatedChars, kToEnglishTable);
 }
 
 // Three pages, the first and the last unreadable; frees them on destruction.
@@ -209,15 +209,15 @@ TEST_P(FastPath, NeverReadsIntoTheNeighbouringPage) {
     const std::string text = zorvek_test::RandomMarkup(random, length);
     char* at_end = readable + page - (length + 1);
     std::memcpy(at_end, text.c_str(), length + 1);
-    ExpectSame(at_end, MaxTranslatedChars, ToZorvekTable);
-    ExpectSameInPlace(at_end, MaxTranslatedChars, ToZorvekTable, 0);
+    ExpectSame(at_end, MaxTranslatedChars, kToZorvekTable);
+    ExpectSameInPlace(at_end, MaxTranslatedChars, kToZorvekTable, 0);
     std::memcpy(readable, text.c_str(), length + 1);
-    ExpectSame(readable, MaxTranslatedChars, ToEnglishTable);
-    ExpectSameInPlace(readable, MaxTranslatedChars, ToEnglishTable, 0);
+    ExpectSame(readable, MaxTranslatedChars, kToEnglishTable);
+    ExpectSameInPlace(readable, MaxTranslatedChars, kToEnglishTable, 0);
   }
   // The cap reached on the page's last byte, with no terminator at all.
   std::memset(readable, 'a', page);
-  ExpectSame(readable + page - 100, 100, ToZorvekTable);
+  ExpectSame(readable + page - 100, 100, kToZorvekTable);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii.h"
 #include "random_markup.h"
 #include "substitution_routines.h"
 #include "translation_pass_printer.h"
@@ -25,7 +26,7 @@ std::string ToEnglish(const std::string& text) { return TranslateToEnglish(text.
 // that processors without a fast pass fall back to.
 std::vector<TranslationPass> AvailablePasses() {
   std::vector<TranslationPass> passes = {TranslationPass::Fastest};
-  for (const TranslationPass pass : EveryTranslationPass) {
+  for (const TranslationPass pass : kEveryTranslationPass) {
     if (TranslationPassAvailable(pass)) {
       passes.push_back(pass);
     }
@@ -52,7 +53,7 @@ TEST_P(EachPass, AlphabetIsADerangementAppliedAlikeToBothCasesWithAnExactInverse
     const std::string upper_image = ToZorvek(upper);
     const std::string lower_image = ToZorvek(lower);
     ASSERT_EQ(upper_image.size(), 1u);
-    ASSERT_TRUE(IsAsciiUpper(static_cast<unsigned char>(upper_image[0]))) << letter;
+    ASSERT_TRUE(zorvek_ascii::IsUpper(upper_image[0])) << letter;
     EXPECT_NE(upper_image[0], letter) << "no letter stands for itself";
     EXPECT_EQ(lower_image[0], upper_image[0] - 'A' + 'a') << letter;
     EXPECT_FALSE(image_seen[upper_image[0] - 'A']) << "two letters share the image " << upper_image;
@@ -66,13 +67,12 @@ TEST_P(EachPass, AlphabetIsADerangementAppliedAlikeToBothCasesWithAnExactInverse
 TEST_P(EachPass, AlphabetEveryByteValueOutsideTheLettersIsItsOwnImage) {
   for (int value = 1; value < 256; ++value) {
     const char text[2] = {static_cast<char>(value), '\0'};
-    const bool letter = IsAsciiLetter(static_cast<unsigned char>(value));
+    const bool letter = zorvek_ascii::IsLetter(static_cast<char>(value));
     for (const std::string& result : {ToZorvek(text), ToEnglish(text)}) {
       ASSERT_EQ(result.size(), 1u) << value;
       if (letter) {
         EXPECT_NE(result[0], text[0]) << value;
-        EXPECT_EQ(IsAsciiUpper(static_cast<unsigned char>(result[0])), IsAsciiUpper(static_cast<unsigned char>(value)))
-            << value;
+        EXPECT_EQ(zorvek_ascii::IsUpper(result[0]), zorvek_ascii::IsUpper(static_cast<char>(value))) << value;
       } else {
         EXPECT_EQ(result[0], text[0]) << value;
       }
@@ -88,7 +88,7 @@ TEST(PassChoice, DefaultIsTheFastestPassTheProcessorHas) {
   if (expected == nullptr) {
     GTEST_SKIP() << "ZORVEK_EXPECTED_FASTEST names the pass this processor must get";
   }
-  for (const TranslationPass pass : EveryTranslationPass) {
+  for (const TranslationPass pass : kEveryTranslationPass) {
     if (std::string(TranslationPassName(pass)) == expected) {
       ASSERT_NE(SubstitutionFor(pass), nullptr) << expected << " cannot run here";
       EXPECT_EQ(SubstitutionFor(TranslationPass::Fastest), SubstitutionFor(pass)) << expected;
@@ -98,8 +98,7 @@ TEST(PassChoice, DefaultIsTheFastestPassTheProcessorHas) {
   FAIL() << "no pass is called " << expected;
 }
 
-// The compile-time check that guards the alphabet, and the table builder,
-// run here at run time too.
+// The compile-time check that guards the alphabet, run here at run time too.
 TEST(AlphabetCheck, AcceptsOnlyADerangementOfTheWholeAlphabet) {
   EXPECT_TRUE(detail::IsDerangementOfAlphabet(ZorvekSubstitution));
   for (const char* letters : {
@@ -113,9 +112,6 @@ TEST(AlphabetCheck, AcceptsOnlyADerangementOfTheWholeAlphabet) {
     EXPECT_EQ(detail::IsDerangementOfAlphabet(letters), std::string(letters) == "BADCFEHGJILKNMPORQTSVUXWZY")
         << letters;
   }
-  EXPECT_EQ(detail::InvertSubstitution(), detail::EnglishSubstitution);
-  EXPECT_EQ(detail::MakeTable(detail::EnglishAlphabet, ZorvekSubstitution), ToZorvekTable);
-  EXPECT_EQ(detail::MakeTable(detail::EnglishAlphabet, detail::EnglishSubstitution.data()), ToEnglishTable);
 }
 
 struct TagCase {

@@ -122,12 +122,12 @@ const char* TranslationPassName(TranslationPass pass) {
 }
 
 const ResultArea& TranslateToZorvek(const char* text, std::size_t& length, char* copy_to) {
-  length = Substitute(text, ToZorvekTable, ZorvekResult, copy_to);
+  length = Substitute(text, kToZorvekTable, ZorvekResult, copy_to);
   return ZorvekResult;
 }
 
 const ResultArea& TranslateToEnglish(const char* text, std::size_t& length, char* copy_to) {
-  length = Substitute(text, ToEnglishTable, EnglishResult, copy_to);
+  length = Substitute(text, kToEnglishTable, EnglishResult, copy_to);
   return EnglishResult;
 }
 

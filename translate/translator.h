@@ -24,11 +24,11 @@
 
 namespace zorvek {
 
-inline constexpr std::size_t ResultAreaSize = 8192;
+inline constexpr std::size_t kResultAreaSize = 8192;
 // The longest result; its terminator still lies inside the area.
-inline constexpr std::size_t MaxTranslatedChars = ResultAreaSize - 1;
+inline constexpr std::size_t MaxTranslatedChars = kResultAreaSize - 1;
 
-using ResultArea = std::array<char, ResultAreaSize>;
+using ResultArea = std::array<char, kResultAreaSize>;
 
 const ResultArea& TranslateToZorvek(const char* text);
 const ResultArea& TranslateToEnglish(const char* text);
@@ -47,9 +47,9 @@ enum class TranslationPass { Fastest, Plain, Ssse3, Avx2, Avx512Bw, Avx512Vbmi, 
 
 // Every pass but Fastest, for going through them all; which of them can run
 // here, TranslationPassAvailable says.
-inline constexpr TranslationPass EveryTranslationPass[] = {TranslationPass::Plain,      TranslationPass::Ssse3,
-                                                           TranslationPass::Avx2,       TranslationPass::Avx512Bw,
-                                                           TranslationPass::Avx512Vbmi, TranslationPass::Neon};
+inline constexpr TranslationPass kEveryTranslationPass[] = {TranslationPass::Plain,      TranslationPass::Ssse3,
+                                                            TranslationPass::Avx2,       TranslationPass::Avx512Bw,
+                                                            TranslationPass::Avx512Vbmi, TranslationPass::Neon};
 
 // Whether this build, on this processor, can run `pass`. Fastest and Plain
 // always can.

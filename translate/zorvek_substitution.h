@@ -19,11 +19,7 @@ using LetterTable = std::array<unsigned char, 256>;
 // letter: the QWERTY keyboard read row by row. No letter stands for itself.
 inline constexpr char ZorvekSubstitution[27] = "QWERTYUIOPASDFGHJKLZXCVBNM";
 
-inline constexpr std::size_t AlphabetSize = 26;
-
-constexpr bool IsAsciiUpper(unsigned char byte) { return byte >= 'A' && byte <= 'Z'; }
-constexpr bool IsAsciiLower(unsigned char byte) { return byte >= 'a' && byte <= 'z'; }
-constexpr bool IsAsciiLetter(unsigned char byte) { return IsAsciiUpper(byte) || IsAsciiLower(byte); }
+inline constexpr std::size_t kAlphabetSize = 26;
 
 namespace detail {
 
@@ -34,7 +30,7 @@ constexpr LetterTable MakeTable(const char* from, const char* to) {
   for (std::size_t byte = 0; byte < table.size(); ++byte) {
     table[byte] = static_cast<unsigned char>(byte);
   }
-  for (std::size_t i = 0; i < AlphabetSize; ++i) {
+  for (std::size_t i = 0; i < kAlphabetSize; ++i) {
     const auto upper_from = static_cast<unsigned char>(from[i]);
     const auto upper_to = static_cast<unsigned char>(to[i]);
     table[upper_from] = upper_to;
@@ -43,20 +39,20 @@ constexpr LetterTable MakeTable(const char* from, const char* to) {
   return table;
 }
 
-constexpr std::array<char, AlphabetSize + 1> InvertSubstitution() {
-  std::array<char, AlphabetSize + 1> inverse{};
-  for (std::size_t i = 0; i < AlphabetSize; ++i) {
+constexpr std::array<char, kAlphabetSize + 1> InvertSubstitution() {
+  std::array<char, kAlphabetSize + 1> inverse{};
+  for (std::size_t i = 0; i < kAlphabetSize; ++i) {
     inverse[static_cast<std::size_t>(ZorvekSubstitution[i] - 'A')] = static_cast<char>('A' + i);
   }
   return inverse;
 }
 
-inline constexpr char EnglishAlphabet[27] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-inline constexpr std::array<char, AlphabetSize + 1> EnglishSubstitution = InvertSubstitution();
+inline constexpr char kEnglishAlphabet[27] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+inline constexpr std::array<char, kAlphabetSize + 1> kEnglishSubstitution = InvertSubstitution();
 
 constexpr bool IsDerangementOfAlphabet(const char* letters) {
-  bool seen[AlphabetSize] = {};
-  for (std::size_t i = 0; i < AlphabetSize; ++i) {
+  bool seen[kAlphabetSize] = {};
+  for (std::size_t i = 0; i < kAlphabetSize; ++i) {
     const char letter = letters[i];
     if (letter < 'A' || letter > 'Z' || static_cast<std::size_t>(letter - 'A') == i) {
       return false;
@@ -66,7 +62,7 @@ constexpr bool IsDerangementOfAlphabet(const char* letters) {
     }
     seen[letter - 'A'] = true;
   }
-  return letters[AlphabetSize] == '\0';
+  return letters[kAlphabetSize] == '\0';
 }
 
 }  // namespace detail
@@ -75,8 +71,8 @@ static_assert(detail::IsDerangementOfAlphabet(ZorvekSubstitution),
               "the Zorvek alphabet must be a permutation with no letter left in place");
 
 // English to Zorvek, and its exact inverse.
-inline constexpr LetterTable ToZorvekTable = detail::MakeTable(detail::EnglishAlphabet, ZorvekSubstitution);
-inline constexpr LetterTable ToEnglishTable =
-    detail::MakeTable(detail::EnglishAlphabet, detail::EnglishSubstitution.data());
+inline constexpr LetterTable kToZorvekTable = detail::MakeTable(detail::kEnglishAlphabet, ZorvekSubstitution);
+inline constexpr LetterTable kToEnglishTable =
+    detail::MakeTable(detail::kEnglishAlphabet, detail::kEnglishSubstitution.data());
 
 }  // namespace zorvek

@@ -83,7 +83,7 @@ TEST_P(HookPipeline, SendsTheWholeTextByTheModulesRule) {
   const std::string text = GetParam().text();
   const Spans spans = CommonSpans(text);
   const std::string sent = session_->Send(State::ToZorvek, text, spans);
-  EXPECT_EQ(sent, WholeTextRule(text, spans, zorvek::ToZorvekTable));
+  EXPECT_EQ(sent, WholeTextRule(text, spans, zorvek::kToZorvekTable));
   if (GetParam().kept != nullptr) {
     EXPECT_NE(sent.find(GetParam().kept), std::string::npos);
   }
@@ -96,7 +96,7 @@ TEST_P(HookPipeline, ShowsAReceivedTextInOneBracket) {
   const Spans spans = CommonSpans(text);
   const std::optional<std::string> shown = session_->Receive(State::ToEnglish, text, spans);
   ASSERT_TRUE(shown.has_value());
-  EXPECT_EQ(*shown, Bracketed(WholeTextRule(text, spans, zorvek::ToEnglishTable)));
+  EXPECT_EQ(*shown, Bracketed(WholeTextRule(text, spans, zorvek::kToEnglishTable)));
   if (GetParam().kept != nullptr) {
     EXPECT_NE(shown->find(GetParam().kept), std::string::npos);
   }

@@ -52,7 +52,7 @@ TEST(AddUrls, TakesAddressesUpToWhiteSpaceOrMarkup) {
 }
 
 TEST(ProtectedSpans, NormalizedSortsMergesAndClips) {
-  EXPECT_EQ(zorvek_bridge::Normalized({{5, 8}, {0, 2}, {2, 3}, {7, 12}, {4, 4}, {20, 30}}, 10),
+  EXPECT_EQ(zorvek_bridge::NormalizeSpans({{5, 8}, {0, 2}, {2, 3}, {7, 12}, {4, 4}, {20, 30}}, 10),
             (Spans{{0, 3}, {5, 10}}));
 }
 

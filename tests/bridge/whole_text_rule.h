@@ -17,7 +17,7 @@ inline std::string WholeTextRule(std::string_view text, zorvek_bridge::Spans spa
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] == '\0') spans.push_back({at, at + 1});
   }
-  spans = zorvek_bridge::Normalized(std::move(spans), text.size());
+  spans = zorvek_bridge::NormalizeSpans(std::move(spans), text.size());
   const std::string hidden = zorvek_bridge::Hidden(text, spans);
   std::string rule(text.size() + 1, '\0');
   zorvek::SubstituteReference(hidden.c_str(), table, rule.data(), text.size());
