@@ -132,7 +132,10 @@ void Choose(PurpleBridge& bridge, std::size_t item, const std::string& key, Purp
   }
   const bool cannot_run = core.StateOf(key).standing == zorvek_bridge::Standing::kCannotRun;
   bridge.Describe();
-  if (cannot_run) line += " " + core.ModuleStatus();
+  if (cannot_run) {
+    line += ' ';
+    line += core.ModuleStatus();
+  }
   WriteSystemLine(shown_in, EscapeHtml(line), cannot_run);
 }
 
