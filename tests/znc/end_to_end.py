@@ -501,9 +501,9 @@ def call_result(trace, line):
 
 
 def enter_namespace():
-    """As root: runs this script again in a network namespace of its own with
-    loopback alone (127.0.0.1, and 127.0.0.2 for glibc's address look-up);
-    returns its exit status."""
+    """As root: runs this script again in a network namespace of its own
+    (unshare --net) with loopback alone (127.0.0.1, and 127.0.0.2 for glibc's
+    address look-up), where Chromium alone may run; returns its exit status."""
     command = ["unshare", "--net", "--", sys.executable, os.path.abspath(__file__), "--in-namespace"] + sys.argv[1:]
     return subprocess.call(command)
 
