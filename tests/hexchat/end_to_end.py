@@ -23,42 +23,26 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import checks  # noqa: E402
+from checks import expect_ciphered, wait_until  # noqa: E402
 import ngircd  # noqa: E402
 from irc_wire import WireTap  # noqa: E402
 from processes import off_loopback  # noqa: E402
+from setting_texts import QUERY_TAIL, STATE_LIST, TO_ENGLISH, TO_ZORVEK  # noqa: E402
 from suite import Failure, Suite  # noqa: E402
-from hexchat_process import Display, HexChat, wait_until  # noqa: E402
+from hexchat_process import Display, HexChat  # noqa: E402
 
 SKIPPED = 77
 LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-TO_ZORVEK = "To Zorvek (assume from English)"
-TO_ENGLISH = "To English (assume from Zorvek)"
-QUERY_TAIL = "Use an argument with this command to set the translation method."
-STATE_LIST = ["0 - None", "1 - To English (assume from Zorvek)", "2 - To Zorvek (assume from English)"]
 
 
 def expect_equal(actual, expected, what):
-    if actual != expected:
-        raise Failure(f"{what}:\n  got      {str(actual)[:400]!r}\n  expected {str(expected)[:400]!r}")
+    checks.expect_equal(actual, expected, what, limit=400)  # HexChat's logs are long
 
 
 def expect_in(part, whole, what):
     if part not in whole:
         raise Failure(f"{what}: {part!r} not in {str(whole)[:600]!r}")
-
-
-def expect_ciphered(wire, typed, protected=()):
-    """`wire` is `typed` with every ASCII letter replaced by another of the
-    same case, except at the `protected` positions, and every other byte in
-    its place."""
-    if len(wire) != len(typed):
-        raise Failure(f"{wire!r} has not the length of {typed!r}")
-    for place, (was, now) in enumerate(zip(typed, wire)):
-        if place in protected or was not in LETTERS:
-            if now != was:
-                raise Failure(f"character {place} {was!r} became {now!r}: {wire!r}")
-        elif now == was or now not in LETTERS or now.isupper() != was.isupper():
-            raise Failure(f"letter {place} {was!r} became {now!r}: {wire!r}")
 
 
 class Cipher:

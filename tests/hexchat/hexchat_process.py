@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import time
 
+from checks import wait_until
 from processes import WAIT, end_with_this_script, stop_process
 from suite import Failure
 
@@ -43,18 +44,6 @@ irc_conf_mode = 1
 dcc_auto_chat = 0
 dcc_auto_recv = 0
 """
-
-
-def wait_until(condition, what, timeout=WAIT):
-    """The first true value of `condition()`, polled for at most `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"no {what} within {timeout:.0f} s")
-        time.sleep(0.02)
 
 
 def unprivileged():

@@ -23,16 +23,18 @@ weechat-headless, its fifo plug-in, ngircd or strace is not installed.
 import argparse
 import os
 import re
-import select
 import shutil
-import socket
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import ngircd  # noqa: E402
+from checks import expect_ciphered, expect_equal, wait_until  # noqa: E402
+from irc_wire import WireTap  # noqa: E402
 from processes import end_with_this_script, off_loopback, stop_process  # noqa: E402
+import setting_texts  # noqa: E402
+from setting_texts import TO_ENGLISH, TO_ZORVEK  # noqa: E402
 from suite import Failure, Suite  # noqa: E402
 
 from hostile_server import HostileServer  # noqa: E402
@@ -41,11 +43,9 @@ SKIPPED = 77
 WAIT = 15.0  # seconds, the longest any single step may take
 
 SERVER = "t"  # WeeChat's name for the IRC server
-QUERY_TAIL = "zorvek: Use an argument with this command to set the translation method."
-STATE_LIST = ["zorvek: 0 - None", "zorvek: 1 - To English (assume from Zorvek)",
-              "zorvek: 2 - To Zorvek (assume from English)"]
-TO_ZORVEK = "To Zorvek (assume from English)"
-TO_ENGLISH = "To English (assume from Zorvek)"
+# The bridge's lines in WeeChat start with "zorvek: ".
+QUERY_TAIL = "zorvek: " + setting_texts.QUERY_TAIL
+STATE_LIST = ["zorvek: " + line for line in setting_texts.STATE_LIST]
 LOG_SUFFIX = ".weechatlog"
 ALPHABET = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 CORE = "core.weechat"
@@ -54,41 +54,6 @@ OUTSIDE = "zorvek: /zorvek_out: translation settings belong to IRC queries and c
 # notes, joins and parts, errors.
 NOT_MESSAGES = ("", "--", "-->", "<--", "=!=")
 ANSI = re.compile(r"\x1b\[[0-9;]*m")  # the colours of logger.file.color_lines
-
-
-def expect_equal(actual, expected, what):
-    if actual != expected:
-        raise Failure(f"{what}:\n  got      {actual!r}\n  expected {expected!r}")
-
-
-def wait_until(condition, what, timeout=WAIT):
-    """The first true value of `condition()`, polled for at most `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"no {what} within {timeout:.0f} s")
-        time.sleep(0.02)
-
-
-def is_letter(c):
-    return ("a" <= c <= "z") or ("A" <= c <= "Z")
-
-
-def expect_ciphered(wire, typed, protected=()):
-    """`wire` is `typed` with every ASCII letter replaced by another of the
-    same case, except at the `protected` positions, and every other byte in
-    its place."""
-    if len(wire) != len(typed):
-        raise Failure(f"{wire!r} has not the length of {typed!r}")
-    for place, (was, now) in enumerate(zip(typed, wire)):
-        if place in protected or not is_letter(was):
-            if now != was:
-                raise Failure(f"character {place} {was!r} became {now!r}: {wire!r}")
-        elif now == was or not is_letter(now) or now.isupper() != was.isupper():
-            raise Failure(f"letter {place} {was!r} became {now!r}: {wire!r}")
 
 
 class WeeChat:
@@ -229,65 +194,6 @@ class WeeChat:
                 stop_process(self.process, self.name)
         self.output.close()
         return self.process.returncode
-
-
-class WireTap:
-    """A plain IRC client of this script's: what it receives is the exact
-    bytes that went over the wire."""
-
-    def __init__(self, nick, port, channel=None):
-        self.nick = nick
-        self.socket = socket.create_connection(("127.0.0.1", port), timeout=WAIT)
-        self.partial = b""
-        self.messages = []  # (sender, target, text) of each PRIVMSG received
-        self.send(f"NICK {nick}")
-        self.send(f"USER {nick} 0 * :{nick}")
-        self.wait(lambda line: line.split(" ")[1:2] == ["001"], "welcome")
-        if channel is not None:
-            self.send(f"JOIN {channel}")
-            self.wait(lambda line: line.split(" ")[1:2] == ["366"], f"joining {channel}")
-
-    def send(self, line):
-        self.socket.sendall(line.encode() + b"\r\n")
-
-    def wait(self, matches, what):
-        deadline = time.monotonic() + WAIT
-        while True:
-            *lines, self.partial = self.partial.split(b"\r\n")
-            found = None
-            for index, raw in enumerate(lines):
-                line = raw.decode("utf-8", "replace")
-                if line.startswith("PING "):
-                    self.send("PONG " + line[5:])
-                match = re.match(r":([^! ]+)\S* PRIVMSG (\S+) :(.*)$", line, re.S)
-                if match:
-                    self.messages.append(match.groups())
-                if found is None and matches(line):
-                    found = line
-                    self.partial = b"\r\n".join(lines[index + 1:] + [self.partial])
-                    return found
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise Failure(f"{self.nick}: no {what} within {WAIT:.0f} s")
-            ready, _, _ = select.select([self.socket], [], [], remaining)
-            if ready:
-                chunk = self.socket.recv(1 << 16)
-                if not chunk:
-                    raise Failure(f"{self.nick}: the server closed the connection")
-                self.partial += chunk
-
-    def next_message(self, what):
-        """The next PRIVMSG received: (sender, target, text)."""
-        if not self.messages:
-            self.wait(lambda line: " PRIVMSG " in line, what)
-        return self.messages.pop(0)
-
-    def close(self):
-        try:
-            self.send("QUIT")
-        except OSError:
-            pass
-        self.socket.close()
 
 
 def bar_item(client, buffer, raw=False):

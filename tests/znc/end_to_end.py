@@ -29,7 +29,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import ngircd  # noqa: E402
+from checks import expect_ciphered, expect_equal, positions, wait_until  # noqa: E402
 from processes import off_loopback  # noqa: E402
+from setting_texts import QUERY_TAIL, STATE_LIST, TO_ENGLISH, TO_ZORVEK  # noqa: E402
 from suite import Failure, Suite  # noqa: E402
 
 from irc_clients import IrcClient  # noqa: E402
@@ -39,50 +41,7 @@ import web_page  # noqa: E402
 
 SKIPPED = 77
 MODULE = "*zorvek"
-TO_ZORVEK = "To Zorvek (assume from English)"
-TO_ENGLISH = "To English (assume from Zorvek)"
-QUERY_TAIL = "Use an argument with this command to set the translation method."
-STATE_LIST = ["0 - None", "1 - " + TO_ENGLISH, "2 - " + TO_ZORVEK]
 TIMESTAMP = r"\[\d\d:\d\d:\d\d\] "  # what ZNC puts before replayed text for clients without server-time
-
-
-def expect_equal(actual, expected, what):
-    if actual != expected:
-        raise Failure(f"{what}:\n  got      {actual!r}\n  expected {expected!r}")
-
-
-def is_letter(c):
-    return ("a" <= c <= "z") or ("A" <= c <= "Z")
-
-
-def expect_ciphered(wire, typed, protected=()):
-    """`wire` is `typed` with every ASCII letter replaced by another of the
-    same case, but at the `protected` positions, and every other byte in
-    its place."""
-    if len(wire) != len(typed):
-        raise Failure(f"{wire!r} has not the length of {typed!r}")
-    for place, (was, now) in enumerate(zip(typed, wire)):
-        if place in protected or not is_letter(was):
-            if now != was:
-                raise Failure(f"character {place} {was!r} became {now!r}: {wire!r}")
-        elif now == was or not is_letter(now) or now.isupper() != was.isupper():
-            raise Failure(f"letter {place} {was!r} became {now!r}: {wire!r}")
-
-
-def positions(text, part):
-    start = text.index(part)
-    return set(range(start, start + len(part)))
-
-
-def wait_until(condition, what, timeout=15.0):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"no {what} within {timeout:.0f} s")
-        time.sleep(0.1)
 
 
 def online(friend, nicks):
@@ -91,7 +50,7 @@ def online(friend, nicks):
         friend.send("ISON " + " ".join(nicks))
         reply = friend.wait(lambda line: line.split(" ")[1:2] == ["303"], "ISON's answer")
         return set(reply.split(":", 2)[2].split()) >= set(nicks)
-    wait_until(all_there, "connection of " + ", ".join(nicks))
+    wait_until(all_there, "connection of " + ", ".join(nicks), poll=0.1)  # an ISON a poll
 
 
 def run(args, server, suite, traces):
