@@ -3,7 +3,6 @@ clients it runs: children that end with the driver, stopping by process id,
 free loopback ports, and reading an strace log for traffic off loopback.
 Python's standard library only."""
 
-import os
 import re
 import signal
 import socket
@@ -58,19 +57,49 @@ def wait_listening(port, process, wait=WAIT):
     return False
 
 
-def off_loopback(trace_file):
-    """The connects and sends in an strace log (-e trace=connect,sendto,sendmsg)
-    whose address is neither on loopback nor a local socket."""
-    leaving = []
+def traced_calls(trace_file):
+    """The calls in a log of `strace -f`, one string each. A call that strace
+    split because another thread ran meanwhile ("PID  name(args <unfinished
+    ...>", later "PID  <... name resumed>rest") is joined into one: a thread
+    has one call unfinished at a time. A call whose end is not in the log
+    stays as it was left."""
+    calls = []
+    unfinished = {}  # thread id -> index in calls of its call left unfinished
     with open(trace_file) as trace:
         for line in trace:
-            for match in re.finditer(r"sa_family=(AF_\w+)(.*?)\}", line):
-                family, rest = match.groups()
-                if family in ("AF_UNIX", "AF_NETLINK", "AF_UNSPEC"):
-                    continue
-                if family == "AF_INET" and re.search(r'inet_addr\("127\.\d+\.\d+\.\d+"\)', rest):
-                    continue
-                if family == "AF_INET6" and ('"::1"' in rest or '"::ffff:127.0.0.1"' in rest):
-                    continue
-                leaving.append(line.strip())
+            line = line.strip()
+            thread = line.split(" ", 1)[0]
+            resumed = re.match(r"\S+\s+<\.\.\. \w+ resumed>(.*)$", line)
+            if resumed and thread in unfinished:
+                index = unfinished.pop(thread)
+                calls[index] = calls[index][:-len("<unfinished ...>")].rstrip() + resumed.group(1)
+                continue
+            if line.endswith("<unfinished ...>"):
+                unfinished[thread] = len(calls)
+            calls.append(line)
+    return calls
+
+
+def call_error(call):
+    """The error a traced call ended with ("ENETUNREACH"), or "" when it
+    succeeded or its end is not in the log."""
+    match = re.search(r"= -1 (E[A-Z]+)", call)
+    return match.group(1) if match else ""
+
+
+def off_loopback(trace_file):
+    """The connects and sends in an strace log (strace -f -e
+    trace=connect,sendto,sendmsg), split calls joined, whose address is
+    neither on loopback nor a local socket."""
+    leaving = []
+    for call in traced_calls(trace_file):
+        for match in re.finditer(r"sa_family=(AF_\w+)(.*?)\}", call):
+            family, rest = match.groups()
+            if family in ("AF_UNIX", "AF_NETLINK", "AF_UNSPEC"):
+                continue
+            if family == "AF_INET" and re.search(r'inet_addr\("127\.\d+\.\d+\.\d+"\)', rest):
+                continue
+            if family == "AF_INET6" and ('"::1"' in rest or '"::ffff:127.0.0.1"' in rest):
+                continue
+            leaving.append(call)
     return leaving

@@ -30,7 +30,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import ngircd  # noqa: E402
 from checks import expect_ciphered, expect_equal, positions, wait_until  # noqa: E402
-from processes import off_loopback  # noqa: E402
+from processes import call_error, off_loopback  # noqa: E402
 from setting_texts import QUERY_TAIL, STATE_LIST, TO_ENGLISH, TO_ZORVEK  # noqa: E402
 from suite import Failure, Suite  # noqa: E402
 
@@ -439,26 +439,6 @@ def parse_text(line):
     return match.group(1) if match else None
 
 
-def call_result(trace, line):
-    """The error of the call on `line` of an strace log ("ENETUNREACH"), or
-    "" when it succeeded; a call strace split (another thread ran between)
-    ends on a later line of the same process."""
-    def error_of(text):
-        match = re.search(r"= -1 (E[A-Z]+)", text)
-        return match.group(1) if match else ""
-    if "<unfinished ...>" not in line:
-        return error_of(line)
-    process = line.split(" ", 1)[0]
-    with open(trace) as log:
-        after = False
-        for other in log:
-            if other.strip() == line:
-                after = True
-            elif after and other.startswith(process + " ") and "resumed>" in other:
-                return error_of(other)
-    return ""
-
-
 def enter_namespace():
     """As root: runs this script again in a network namespace of its own
     (unshare --net) with loopback alone (127.0.0.1, and 127.0.0.2 for glibc's
@@ -524,8 +504,8 @@ def main():
             suite.failures.append("loopback")
             continue
         leaving = off_loopback(trace)
-        refused = [line for line in leaving if call_result(trace, line) in ("ENETUNREACH", "EHOSTUNREACH")]
-        sent = [line for line in leaving if line not in refused]
+        refused = [call for call in leaving if call_error(call) in ("ENETUNREACH", "EHOSTUNREACH")]
+        sent = [call for call in leaving if call not in refused]
         connects = [line for line in open(trace) if "connect(" in line]
         name = os.path.basename(trace)
         if sent or not connects:
