@@ -85,8 +85,13 @@ class WireTap:
         return taken
 
     def close(self):
-        try:
-            self.send("QUIT")
-        except OSError:
-            pass
-        self.socket.close()
+        quit_and_close(self.socket)
+
+
+def quit_and_close(connection):
+    """Says QUIT where the connection still takes it, then closes it."""
+    try:
+        connection.sendall(b"QUIT\r\n")
+    except OSError:
+        pass
+    connection.close()

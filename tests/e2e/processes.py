@@ -3,6 +3,7 @@ clients it runs: children that end with the driver, stopping by process id,
 free loopback ports, and reading an strace log for traffic off loopback.
 Python's standard library only."""
 
+import os
 import re
 import signal
 import socket
@@ -55,6 +56,11 @@ def wait_listening(port, process, wait=WAIT):
         except OSError:
             time.sleep(0.05)
     return False
+
+
+def strace_logs(folder):
+    """The strace logs (NAME.strace) in `folder`, by name."""
+    return [os.path.join(folder, name) for name in sorted(os.listdir(folder)) if name.endswith(".strace")]
 
 
 def traced_calls(trace_file):

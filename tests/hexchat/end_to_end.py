@@ -27,12 +27,11 @@ import checks  # noqa: E402
 from checks import expect_ciphered, wait_until  # noqa: E402
 import ngircd  # noqa: E402
 from irc_wire import WireTap  # noqa: E402
-from processes import off_loopback  # noqa: E402
+from processes import off_loopback, strace_logs  # noqa: E402
 from setting_texts import QUERY_TAIL, STATE_LIST, TO_ENGLISH, TO_ZORVEK  # noqa: E402
-from suite import Failure, Suite  # noqa: E402
+from suite import SKIPPED, Failure, Suite, empty_folder, missing_tools  # noqa: E402
 from hexchat_process import Display, HexChat  # noqa: E402
 
-SKIPPED = 77
 LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
 
 
@@ -303,22 +302,39 @@ def run(args, server, display, suite):
 
         suite.case("/msg from another tab goes by the setting of the conversation it is for", msg_from_another_tab)
 
+        def xdotool(*words, check=True):
+            subprocess.run(["xdotool", *words], env={"DISPLAY": display.name, "PATH": os.environ.get("PATH", "")},
+                           check=check, timeout=15)
+
         def choose_through_menu(choose, expected, what):
             """Runs `choose` (keys and clicks, then the setting it shows) until
             the setting is `expected`, at most three times: on a busy machine
             a key may reach the window before the menu is drawn."""
-            environment = {"DISPLAY": display.name, "PATH": os.environ.get("PATH", "")}
             for attempt in range(3):
                 shown = choose()
                 if shown == expected:
                     return
                 print(f"  {what}: attempt {attempt + 1} showed {shown}")
-                subprocess.run(["xdotool", "key", "Escape", "Escape", "Escape"], env=environment, timeout=15)
+                xdotool("key", "Escape", "Escape", "Escape", check=False)
                 time.sleep(0.5)
             expect_equal(shown, expected, what)
 
+        def through_a_menu(keys, picture, tab, command, click=None):
+            """A `choose` for choose_through_menu: a right click at `click`
+            ("x", "y") when given, then `keys`, a screenshot into `picture`
+            and Return; what `command` then prints in `tab`."""
+            def choose():
+                if click is not None:
+                    xdotool("mousemove", *click, "click", "3")
+                    time.sleep(0.3)
+                xdotool("key", "--delay", "150", *keys)
+                time.sleep(0.3)
+                display.screenshot(os.path.join(args.work, picture))
+                xdotool("key", "Return")
+                return you.printed(tab, command)
+            return choose
+
         def tab_and_nick_menus_act_on_the_one_named():
-            environment = {"DISPLAY": display.name, "PATH": os.environ.get("PATH", "")}
             you.type("", "QUERY bob")
             you.type("bob", "GUI FOCUS")
             time.sleep(0.3)
@@ -326,17 +342,8 @@ def run(args, server, display, suite):
             # on #room while bob's tab is in front. The context menu's last
             # item is Zorvek; in it "Send as typed (0)" comes first, then
             # "Send to English (1)", "Send to Zorvek (2)", "Show as received (0)".
-            def through_the_tab_menu():
-                subprocess.run(["xdotool", "mousemove", "70", "66", "click", "3"], env=environment, check=True,
-                               timeout=15)
-                time.sleep(0.3)
-                subprocess.run(["xdotool", "key", "--delay", "150", "Up", "Right", "Down", "Down", "Down"],
-                               env=environment, check=True, timeout=15)
-                time.sleep(0.3)
-                display.screenshot(os.path.join(args.work, "tab_menu.png"))
-                subprocess.run(["xdotool", "key", "Return"], env=environment, check=True, timeout=15)
-                return you.printed("#room", "zorvek_in")
-
+            through_the_tab_menu = through_a_menu(["Up", "Right", "Down", "Down", "Down"], "tab_menu.png", "#room",
+                                                  "zorvek_in", click=("70", "66"))
             choose_through_menu(through_the_tab_menu, ["Input translation is: None", QUERY_TAIL],
                                 "#room after its tab menu")
             expect_equal(you.printed("bob", "zorvek_in"), [f"Input translation is: {TO_ENGLISH}", QUERY_TAIL],
@@ -348,17 +355,8 @@ def run(args, server, display, suite):
             you.type("#room", "GUI FOCUS")
             time.sleep(0.3)
 
-            def through_the_nick_menu():
-                subprocess.run(["xdotool", "mousemove", "940", "71", "click", "3"], env=environment, check=True,
-                               timeout=15)
-                time.sleep(0.3)
-                subprocess.run(["xdotool", "key", "--delay", "150", "Up", "Right", "Down", "Down"],
-                               env=environment, check=True, timeout=15)
-                time.sleep(0.3)
-                display.screenshot(os.path.join(args.work, "nick_menu.png"))
-                subprocess.run(["xdotool", "key", "Return"], env=environment, check=True, timeout=15)
-                return you.printed("carol", "zorvek_out")
-
+            through_the_nick_menu = through_a_menu(["Up", "Right", "Down", "Down"], "nick_menu.png", "carol",
+                                                   "zorvek_out", click=("940", "71"))
             choose_through_menu(through_the_nick_menu, [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
                                 "carol's query after the nick menu")
             expect_equal(you.printed("#room", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
@@ -375,19 +373,12 @@ def run(args, server, display, suite):
         def menu_bar_choice():
             you.type("", "QUERY bob")
             you.printed("bob", "zorvek choose out 0")
-            environment = {"DISPLAY": display.name, "PATH": os.environ.get("PATH", "")}
             # F10 opens the menu bar's first menu; Left wraps to the last,
             # Help, and once more to Zorvek. Its first item, the state line,
             # cannot be chosen: Down goes to "Send as typed (0)", then
             # "Send to English (1)".
-            def through_the_menu_bar():
-                subprocess.run(["xdotool", "key", "--delay", "150", "F10", "Left", "Left", "Down", "Down"],
-                               env=environment, check=True, timeout=15)
-                time.sleep(0.3)
-                display.screenshot(os.path.join(args.work, "menu.png"))
-                subprocess.run(["xdotool", "key", "Return"], env=environment, check=True, timeout=15)
-                return you.printed("bob", "zorvek_out")
-
+            through_the_menu_bar = through_a_menu(["F10", "Left", "Left", "Down", "Down"], "menu.png", "bob",
+                                                  "zorvek_out")
             choose_through_menu(through_the_menu_bar, [f"Output translation is: {TO_ENGLISH}", QUERY_TAIL],
                                 "bob's out setting after the menu's choice")
             expect_equal(you.printed("#room", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
@@ -477,11 +468,7 @@ def run(args, server, display, suite):
     finally:
         for tap in taps:
             tap.close()
-        for client in list(started):
-            status = client.stop()
-            if status != 0:
-                print(f"FAIL {client.name} exited with status {status}; see {client.name}.stdout")
-                suite.failures.append(f"{client.name} exit")
+        suite.stop_clients(started, "{}.stdout")
 
 
 def main():
@@ -499,16 +486,14 @@ def main():
     tools = ["hexchat", "Xvfb", "xdotool", "import", "ngircd"] + (["strace"] if args.trace_network else [])
     if os.getuid() == 0:
         tools.append("setpriv")
-    missing = [tool for tool in tools if shutil.which(tool) is None]
+    missing = missing_tools(tools)
     if missing:
         print("SKIP: not installed: " + ", ".join(missing) + " (Debian: hexchat xvfb xdotool imagemagick ngircd strace)")
         return SKIPPED
 
-    for name in ("work", "plugin", "module", "driver"):
+    for name in ("plugin", "module", "driver"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    started = time.monotonic()
+    args.work = empty_folder(args.work)
     suite = Suite()
     try:
         server = ngircd.NgircdServer(args.work)
@@ -536,7 +521,7 @@ def main():
         shutil.copytree(args.home_root, os.path.join(args.work, "hexchat"), symlinks=True)
         shutil.rmtree(args.home_root, ignore_errors=True)
     if args.trace_network:
-        traces = [os.path.join(args.work, f) for f in sorted(os.listdir(args.work)) if f.endswith(".strace")]
+        traces = strace_logs(args.work)
         leaving = [line for trace in traces for line in off_loopback(trace)]
         # Each HexChat started connects to the server at least.
         unconnected = [trace for trace in traces if not [line for line in open(trace) if "connect(" in line]]
@@ -545,8 +530,7 @@ def main():
             suite.failures.append("loopback")
         else:
             print(f"PASS every connect and send of the {len(traces)} HexChat processes went to 127.0.0.1 or a local socket")
-    print(f"{len(suite.failures)} failed, in {time.monotonic() - started:.1f} s")
-    return 1 if suite.failures else 0
+    return suite.exit_status()
 
 
 if __name__ == "__main__":

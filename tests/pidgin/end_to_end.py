@@ -15,7 +15,6 @@ program it needs is not installed.
 
 import argparse
 import os
-import shutil
 import sys
 import time
 
@@ -25,10 +24,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, os.path.join(HERE, "..", "purple"))
 
 from processes import off_loopback  # noqa: E402
-from purple_clients import PASSWORD, Client, Failure, Prosody, Suite, stop_all  # noqa: E402
+from purple_clients import PASSWORD, Client, Prosody, stop_all  # noqa: E402
+from suite import SKIPPED, Failure, Suite, empty_folder, missing_tools  # noqa: E402
 from pidgin_desktop import PidginDesktop  # noqa: E402
 
-SKIPPED = 77
 TOOLS = ["pidgin", "Xvfb", "dbus-daemon", "dbus-send", "xdotool", "import", "prosody", "prosodyctl", "strace"]
 YOU = "you@localhost/pidgin"
 BOB = "bob@localhost"
@@ -49,15 +48,12 @@ def main():
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
 
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    missing = missing_tools(TOOLS)
     if missing:
         print("skipped: not installed: " + " ".join(missing))
         return SKIPPED
 
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    started = time.monotonic()
+    work = empty_folder(args.work)
     suite = Suite()
     clients = []
     server = desktop = None
@@ -90,8 +86,7 @@ def main():
         suite.failures.append("loopback")
     else:
         print("PASS every connect and send of Pidgin and bob went to 127.0.0.1 or a local socket")
-    print(f"{len(suite.failures)} failed, in {time.monotonic() - started:.1f} s")
-    return 1 if suite.failures else 0
+    return suite.exit_status()
 
 
 def other_client(args, work, clients):

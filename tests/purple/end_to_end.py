@@ -16,17 +16,14 @@ server (or, for --trace-network, strace) is not installed.
 
 import argparse
 import os
-import shutil
 import sys
-import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from processes import off_loopback  # noqa: E402
-from purple_clients import Failure, Suite  # noqa: E402
+from processes import off_loopback, strace_logs  # noqa: E402
+from suite import SKIPPED, Failure, Suite, empty_folder, missing_tools  # noqa: E402
 
-SKIPPED = 77
 TOOLS = {"xmpp": ["prosody", "prosodyctl"], "irc": ["ngircd"], "soak": ["prosody", "prosodyctl"]}
 
 
@@ -48,15 +45,12 @@ def main():
     if any(run not in TOOLS for run in runs):
         parser.error(f"--cases takes {', '.join(TOOLS)}")
     needed = sorted({tool for run in runs for tool in TOOLS[run]} | ({"strace"} if args.trace_network else set()))
-    missing = [tool for tool in needed if shutil.which(tool) is None]
+    missing = missing_tools(needed)
     if missing:
         print("skipped: not installed: " + " ".join(missing))
         return SKIPPED
 
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    started = time.monotonic()
+    work = empty_folder(args.work)
     suite = Suite()
     traced = []
     started_clients = 0
@@ -78,7 +72,7 @@ def main():
             print(f"FAIL setting up the {run} run: {failure}")
             suite.failures.append(run)
         started_clients += len(clients)
-        traced += [os.path.join(folder, f) for f in sorted(os.listdir(folder)) if f.endswith(".strace")]
+        traced += strace_logs(folder)
     if args.trace_network:
         leaving = [line for trace in traced for line in off_loopback(trace)]
         if len(traced) != started_clients or leaving:
@@ -88,8 +82,7 @@ def main():
         else:
             print(f"PASS every connect and send of the {len(traced)} traced clients went to 127.0.0.1 "
                   "or a local socket")
-    print(f"{len(suite.failures)} failed, in {time.monotonic() - started:.1f} s")
-    return 1 if suite.failures else 0
+    return suite.exit_status()
 
 
 if __name__ == "__main__":

@@ -354,13 +354,7 @@ class Client:
 
 def stop_all(clients, suite):
     """Stops every client still running; an exit status other than 0 fails the suite."""
-    for client in clients:
-        if client.stderr.closed:
-            continue
-        status = client.stop()
-        if status != 0:
-            print(f"FAIL {client.name} exited with status {status}; see its .stderr")
-            suite.failures.append(f"{client.name} exit")
+    suite.stop_clients([client for client in clients if not client.stderr.closed], "its .stderr")
 
 
 class Prosody:

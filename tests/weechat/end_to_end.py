@@ -26,20 +26,18 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import ngircd  # noqa: E402
 from checks import expect_ciphered, expect_equal, wait_until  # noqa: E402
 from irc_wire import WireTap  # noqa: E402
-from processes import end_with_this_script, off_loopback, stop_process  # noqa: E402
+from processes import end_with_this_script, off_loopback, stop_process, strace_logs  # noqa: E402
 import setting_texts  # noqa: E402
 from setting_texts import TO_ENGLISH, TO_ZORVEK  # noqa: E402
-from suite import Failure, Suite  # noqa: E402
+from suite import SKIPPED, Failure, Suite, empty_folder, missing_tools  # noqa: E402
 
 from hostile_server import HostileServer  # noqa: E402
 
-SKIPPED = 77
 WAIT = 15.0  # seconds, the longest any single step may take
 
 SERVER = "t"  # WeeChat's name for the IRC server
@@ -750,11 +748,7 @@ def run(args, server, suite):
     finally:
         for tap in taps:
             tap.close()
-        for client in list(clients):
-            status = client.stop()
-            if status != 0:
-                print(f"FAIL {client.name} exited with status {status}; see {client.name}.stdout")
-                suite.failures.append(f"{client.name} exit")
+        suite.stop_clients(clients, "{}.stdout")
 
 
 def main():
@@ -769,9 +763,7 @@ def main():
                         help="trace every connect and send of WeeChat; fail on any address off loopback")
     args = parser.parse_args()
 
-    missing = [tool for tool in ("weechat-headless", "ngircd") if shutil.which(tool) is None]
-    if args.trace_network and shutil.which("strace") is None:
-        missing.append("strace")
+    missing = missing_tools(["weechat-headless", "ngircd"] + (["strace"] if args.trace_network else []))
     for plugin in ("irc", "fifo", "logger"):
         if not os.path.exists(os.path.join(args.weechat_plugins, plugin + ".so")):
             missing.append(f"WeeChat's {plugin} plug-in")
@@ -779,12 +771,9 @@ def main():
         print("SKIP: not installed: " + ", ".join(missing) + " (Debian: weechat-headless weechat-plugins ngircd strace)")
         return SKIPPED
 
-    args.work = os.path.abspath(args.work)
+    args.work = empty_folder(args.work)
     args.plugin = os.path.abspath(args.plugin)
     args.module = os.path.abspath(args.module)
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    started = time.monotonic()
     suite = Suite()
     try:
         server = ngircd.NgircdServer(args.work)
@@ -799,7 +788,7 @@ def main():
     finally:
         server.stop()
     if args.trace_network:
-        traces = [os.path.join(args.work, f) for f in sorted(os.listdir(args.work)) if f.endswith(".strace")]
+        traces = strace_logs(args.work)
         leaving = [line for trace in traces for line in off_loopback(trace)]
         connects = [line for trace in traces for line in open(trace) if "connect(" in line]
         if len(traces) != 2 or leaving or not connects:
@@ -807,8 +796,7 @@ def main():
             suite.failures.append("loopback")
         else:
             print("PASS every connect and send of both WeeChats went to 127.0.0.1 or a local socket")
-    print(f"{len(suite.failures)} failed, in {time.monotonic() - started:.1f} s")
-    return 1 if suite.failures else 0
+    return suite.exit_status()
 
 
 if __name__ == "__main__":

@@ -32,16 +32,27 @@ import ngircd  # noqa: E402
 from checks import expect_ciphered, expect_equal, positions, wait_until  # noqa: E402
 from processes import call_error, off_loopback  # noqa: E402
 from setting_texts import QUERY_TAIL, STATE_LIST, TO_ENGLISH, TO_ZORVEK  # noqa: E402
-from suite import Failure, Suite  # noqa: E402
+from suite import SKIPPED, Failure, Suite, empty_folder, missing_tools  # noqa: E402
 
 from irc_clients import IrcClient  # noqa: E402
 import znc_server  # noqa: E402
 from znc_server import Network, Znc  # noqa: E402
 import web_page  # noqa: E402
 
-SKIPPED = 77
 MODULE = "*zorvek"
 TIMESTAMP = r"\[\d\d:\d\d:\d\d\] "  # what ZNC puts before replayed text for clients without server-time
+
+
+SET_REPLIES = {"out": "Translation output set to: ", "in": "Translation input set to: "}
+SETTING_NAMES = {"1": TO_ENGLISH, "2": TO_ZORVEK}
+
+
+def expect_set(client, command, where=None):
+    """Sends `command` ("out bob 2") to the module: it answers that the
+    setting is now the one the number names. `where` tells a failure apart."""
+    direction, _, state = command.split(" ")
+    expect_equal(client.command(MODULE, command), [SET_REPLIES[direction] + SETTING_NAMES[state]],
+                 command if where is None else f"{command} {where}")
 
 
 def online(friend, nicks):
@@ -100,8 +111,7 @@ def run(args, server, suite, traces):
                            "your messages to TARGET"):
                 if wanted not in shown:
                     raise Failure(f"help does not say {wanted!r}:\n{shown}")
-            expect_equal(desktop.command(MODULE, "out bob 2"), [f"Translation output set to: {TO_ZORVEK}"],
-                         "out bob 2")
+            expect_set(desktop, "out bob 2")
             expect_equal(desktop.command(MODULE, "in bob"), ["Input translation is: None", QUERY_TAIL], "in bob")
             expect_equal(desktop.command(MODULE, "out BOB 7"),
                          ["7 is not a valid translation state. Valid states are:"] + STATE_LIST, "out BOB 7")
@@ -140,8 +150,7 @@ def run(args, server, suite, traces):
                    sending_in_a_query)
 
         def receiving_in_a_query():
-            expect_equal(desktop.command(MODULE, "in bob 1"), [f"Translation input set to: {TO_ENGLISH}"],
-                         "in bob 1")
+            expect_set(desktop, "in bob 1")
             friend.send(f"PRIVMSG alice :{wire_of[typed]}")
             for client in (desktop, phone):
                 expect_equal(client.next_message("the friend's message", sender="bob")[3], f"[Translated: {typed}]",
@@ -183,10 +192,8 @@ def run(args, server, suite, traces):
         suite.case("other CTCPs and notices pass untouched, both ways", others_untouched)
 
         def services_untouched():
-            expect_equal(desktop.command(MODULE, "out HelpServ 2"), [f"Translation output set to: {TO_ZORVEK}"],
-                         "out HelpServ 2")
-            expect_equal(desktop.command(MODULE, "in HelpServ 1"), [f"Translation input set to: {TO_ENGLISH}"],
-                         "in HelpServ 1")
+            expect_set(desktop, "out HelpServ 2")
+            expect_set(desktop, "in HelpServ 1")
             desktop.send("PRIVMSG HelpServ :register alice secret")
             expect_equal(service.next_message("the line to the service")[1:], ("PRIVMSG", "HelpServ",
                                                                                 "register alice secret"),
@@ -198,10 +205,8 @@ def run(args, server, suite, traces):
         suite.case("what goes to or comes from a service is never translated", services_untouched)
 
         def a_channel():
-            expect_equal(desktop.command(MODULE, "out #Room 2"), [f"Translation output set to: {TO_ZORVEK}"],
-                         "out #Room 2")
-            expect_equal(desktop.command(MODULE, "in #room 1"), [f"Translation input set to: {TO_ENGLISH}"],
-                         "in #room 1")
+            expect_set(desktop, "out #Room 2")
+            expect_set(desktop, "in #room 1")
             text = "bob: see #room and #other, Hello room"
             desktop.send(f"PRIVMSG #room :{text}")
             sender, _, target, wire = friend.next_message("the channel message", sender="alice")
@@ -240,8 +245,7 @@ def run(args, server, suite, traces):
             other.send(f"PRIVMSG bob :{typed}")
             expect_equal(friend.next_message("the second network's line", sender="alice2")[3], typed,
                          "the second network's line on the wire")
-            expect_equal(other.command(MODULE, "in bob 1"), [f"Translation input set to: {TO_ENGLISH}"],
-                         "in bob 1 on the second network")
+            expect_set(other, "in bob 1", "on the second network")
             # The first network's settings hold on the one copy of the module.
             desktop.send(f"PRIVMSG bob :{typed}")
             expect_equal(friend.next_message("the first network's line", sender="alice")[3], wire_of[typed],
@@ -254,8 +258,7 @@ def run(args, server, suite, traces):
             # This network keeps ZNC's flood protection: beyond its burst,
             # lines wait in ZNC's queue and go out from a timer, each still
             # translated on its way.
-            expect_equal(other.command(MODULE, "out bob 2"), [f"Translation output set to: {TO_ZORVEK}"],
-                         "out bob 2 on the second network")
+            expect_set(other, "out bob 2", "on the second network")
             lines = [f"{typed} {number}" for number in range(9)]
             for line in lines:
                 other.send(f"PRIVMSG bob :{line}")
@@ -268,10 +271,8 @@ def run(args, server, suite, traces):
 
         def module_missing():
             lone = attach("desktop-v", network="v", caps=["znc.in/self-message"], nick="alice3")
-            expect_equal(lone.command(MODULE, "out bob 2"), [f"Translation output set to: {TO_ZORVEK}"],
-                         "out bob 2 with the module the argument names")
-            expect_equal(lone.command(MODULE, "in bob 1"), [f"Translation input set to: {TO_ENGLISH}"],
-                         "in bob 1 with the module the argument names")
+            expect_set(lone, "out bob 2", "with the module the argument names")
+            expect_set(lone, "in bob 1", "with the module the argument names")
             os.remove(spare_module)
             replies = lone.command("*status", "reloadmod zorvek ../spare/user_zorvek.so")
             if not any("zorvek" in line and "eloaded" in line for line in replies):
@@ -362,8 +363,7 @@ def run(args, server, suite, traces):
                    restart_and_playback)
 
         def load():
-            expect_equal(desktop.command(MODULE, "in bob 1"), [f"Translation input set to: {TO_ENGLISH}"],
-                         "in bob 1")
+            expect_set(desktop, "in bob 1")
             crowd = [attach(f"load-{number:02}") for number in range(args.load_clients - 2)]
             receivers = [desktop, phone] + crowd
             before = znc.memory_kib()
@@ -459,7 +459,7 @@ def main():
     parser.add_argument("--in-namespace", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
 
-    missing = [tool for tool in ("znc", "ngircd", "strace") if shutil.which(tool) is None]
+    missing = missing_tools(["znc", "ngircd", "strace"])
     if missing:
         print("SKIP: not installed: " + ", ".join(missing) + " (Debian: znc ngircd strace)")
         return SKIPPED
@@ -475,13 +475,11 @@ def main():
         print("SKIP the page in Chromium: " + ("chromium is not installed" if args.in_namespace else
                                                "it runs only as root, in a network namespace of its own"))
 
-    for name in ("work", "znc_module", "module", "template_dir"):
+    for name in ("znc_module", "module", "template_dir"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
+    args.work = empty_folder(args.work)
     if os.getuid() == 0:
         os.chmod(args.work, 0o755)
-    started = time.monotonic()
     suite = Suite()
     traces = []
     try:
@@ -515,8 +513,7 @@ def main():
             print(f"PASS every connect and send in {name} went to loopback or a local socket"
                   + (f"; {len(refused)} tries off loopback found no network: " + "; ".join(refused) if refused
                      else ""))
-    print(f"{len(suite.failures)} failed, in {time.monotonic() - started:.1f} s")
-    return 1 if suite.failures else 0
+    return suite.exit_status()
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ import select
 import socket
 import time
 
+from irc_wire import quit_and_close
 from suite import Failure
 
 WAIT = 15.0  # seconds, the longest a line may take to arrive
@@ -116,9 +117,5 @@ class IrcClient:
         return [message[3] for message in self.messages() if message[0] == module]
 
     def close(self):
-        try:
-            self.send("QUIT")
-        except OSError:
-            pass
-        self.socket.close()
+        quit_and_close(self.socket)
         self.record.close()
