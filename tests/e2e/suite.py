@@ -21,6 +21,13 @@ def missing_tools(tools):
     return [tool for tool in tools if shutil.which(tool) is None]
 
 
+def skipped(missing, packages):
+    """Says which tools are `missing` and the Debian `packages` that hold
+    them; the exit status of a skipped suite."""
+    print("SKIP: not installed: " + ", ".join(missing) + f" (Debian: {packages})")
+    return SKIPPED
+
+
 def empty_folder(path):
     """`path`, made absolute, with whatever an earlier run left there removed."""
     path = os.path.abspath(path)

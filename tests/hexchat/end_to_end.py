@@ -29,7 +29,7 @@ import ngircd  # noqa: E402
 from irc_wire import WireTap  # noqa: E402
 from processes import off_loopback, strace_logs  # noqa: E402
 from setting_texts import QUERY_TAIL, STATE_LIST, TO_ENGLISH, TO_ZORVEK  # noqa: E402
-from suite import SKIPPED, Failure, Suite, empty_folder, missing_tools  # noqa: E402
+from suite import Failure, Suite, empty_folder, missing_tools, skipped  # noqa: E402
 from hexchat_process import Display, HexChat  # noqa: E402
 
 LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
@@ -488,8 +488,7 @@ def main():
         tools.append("setpriv")
     missing = missing_tools(tools)
     if missing:
-        print("SKIP: not installed: " + ", ".join(missing) + " (Debian: hexchat xvfb xdotool imagemagick ngircd strace)")
-        return SKIPPED
+        return skipped(missing, "hexchat xvfb xdotool imagemagick ngircd strace")
 
     for name in ("plugin", "module", "driver"):
         setattr(args, name, os.path.abspath(getattr(args, name)))

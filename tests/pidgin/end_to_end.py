@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "purple"))
 
 from processes import off_loopback  # noqa: E402
 from purple_clients import PASSWORD, Client, Prosody, stop_all  # noqa: E402
-from suite import SKIPPED, Failure, Suite, empty_folder, missing_tools  # noqa: E402
+from suite import Failure, Suite, empty_folder, missing_tools, skipped  # noqa: E402
 from pidgin_desktop import PidginDesktop  # noqa: E402
 
 TOOLS = ["pidgin", "Xvfb", "dbus-daemon", "dbus-send", "xdotool", "import", "prosody", "prosodyctl", "strace"]
@@ -50,8 +50,7 @@ def main():
 
     missing = missing_tools(TOOLS)
     if missing:
-        print("skipped: not installed: " + " ".join(missing))
-        return SKIPPED
+        return skipped(missing, "pidgin xvfb dbus xdotool imagemagick prosody strace")
 
     work = empty_folder(args.work)
     suite = Suite()

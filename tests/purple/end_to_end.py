@@ -22,7 +22,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from processes import off_loopback, strace_logs  # noqa: E402
-from suite import SKIPPED, Failure, Suite, empty_folder, missing_tools  # noqa: E402
+from suite import Failure, Suite, empty_folder, missing_tools, skipped  # noqa: E402
 
 TOOLS = {"xmpp": ["prosody", "prosodyctl"], "irc": ["ngircd"], "soak": ["prosody", "prosodyctl"]}
 
@@ -47,8 +47,7 @@ def main():
     needed = sorted({tool for run in runs for tool in TOOLS[run]} | ({"strace"} if args.trace_network else set()))
     missing = missing_tools(needed)
     if missing:
-        print("skipped: not installed: " + " ".join(missing))
-        return SKIPPED
+        return skipped(missing, "prosody ngircd strace")
 
     work = empty_folder(args.work)
     suite = Suite()

@@ -34,7 +34,7 @@ from irc_wire import WireTap  # noqa: E402
 from processes import end_with_this_script, off_loopback, stop_process, strace_logs  # noqa: E402
 import setting_texts  # noqa: E402
 from setting_texts import TO_ENGLISH, TO_ZORVEK  # noqa: E402
-from suite import SKIPPED, Failure, Suite, empty_folder, missing_tools  # noqa: E402
+from suite import Failure, Suite, empty_folder, missing_tools, skipped  # noqa: E402
 
 from hostile_server import HostileServer  # noqa: E402
 
@@ -768,8 +768,7 @@ def main():
         if not os.path.exists(os.path.join(args.weechat_plugins, plugin + ".so")):
             missing.append(f"WeeChat's {plugin} plug-in")
     if missing:
-        print("SKIP: not installed: " + ", ".join(missing) + " (Debian: weechat-headless weechat-plugins ngircd strace)")
-        return SKIPPED
+        return skipped(missing, "weechat-headless weechat-plugins ngircd strace")
 
     args.work = empty_folder(args.work)
     args.plugin = os.path.abspath(args.plugin)

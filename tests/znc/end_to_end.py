@@ -32,7 +32,7 @@ import ngircd  # noqa: E402
 from checks import expect_ciphered, expect_equal, positions, wait_until  # noqa: E402
 from processes import call_error, off_loopback  # noqa: E402
 from setting_texts import QUERY_TAIL, STATE_LIST, TO_ENGLISH, TO_ZORVEK  # noqa: E402
-from suite import SKIPPED, Failure, Suite, empty_folder, missing_tools  # noqa: E402
+from suite import Failure, Suite, empty_folder, missing_tools, skipped  # noqa: E402
 
 from irc_clients import IrcClient  # noqa: E402
 import znc_server  # noqa: E402
@@ -461,8 +461,7 @@ def main():
 
     missing = missing_tools(["znc", "ngircd", "strace"])
     if missing:
-        print("SKIP: not installed: " + ", ".join(missing) + " (Debian: znc ngircd strace)")
-        return SKIPPED
+        return skipped(missing, "znc ngircd strace")
     if os.getuid() == 0 and not args.in_namespace:
         if shutil.which("unshare") and shutil.which("ip"):
             return enter_namespace()
