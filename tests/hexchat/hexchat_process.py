@@ -45,6 +45,9 @@ dcc_auto_chat = 0
 dcc_auto_recv = 0
 """
 
+# What HexChat prints once at start where no notification service runs.
+NO_NOTIFICATIONS = "Failed loading notification plugin: "
+
 
 def unprivileged():
     """The user HexChat runs as when the suite runs as root: (uid, gid)."""
@@ -188,12 +191,16 @@ class HexChat:
             raise Failure(f"{self.name}: {failure}; last events: {self.events()[-4:]}") from None
 
     def log_lines(self, tab):
+        """The tab's log, less the one line HexChat prints of itself: with
+        no desktop notification service, its notifications report that once,
+        into whichever tab is newest when its start-up work runs."""
         path = os.path.join(self.folder, "logs", tab.lower() + ".log")
         try:
             with open(path, encoding="utf-8", errors="replace") as log:
-                return log.read().split("\n")[:-1]
+                lines = log.read().split("\n")[:-1]
         except FileNotFoundError:
             return []
+        return [line for line in lines if not line.startswith(NO_NOTIFICATIONS)]
 
     def wait_log(self, tab, matches, what, timeout=WAIT):
         """The next line of the tab's log that `matches`."""
