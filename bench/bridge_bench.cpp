@@ -102,8 +102,7 @@ zorvek_bridge::ModuleSession& Session() {
 
 zorvek_bridge::Spans CommonSpans(std::string_view text) {
   zorvek_bridge::Spans spans;
-  zorvek_bridge::AddEntities(text, spans);
-  zorvek_bridge::AddUrls(text, spans);
+  zorvek_bridge::AddEntitiesAndUrls(text, spans);
   return spans;
 }
 

@@ -1,6 +1,7 @@
 #include "common_spans.h"
 
 #include "ascii.h"
+#include "byte_masks.h"
 #include "byte_search.h"
 
 namespace zorvek_bridge {
@@ -114,6 +115,51 @@ void AddUrls(std::string_view text, Spans& spans) {
     const std::size_t end = UrlEnd(text, dot + 1);
     AddSpan(spans, {start, end});
     return end;
+  });
+}
+
+void AddEntitiesAndUrls(std::string_view text, Spans& spans) {
+  // The three searches of the two functions above, each going on from where
+  // it would look next, over one walk through the bytes they look for. No
+  // "<" or ">" lies between the start of an entity or an address and the
+  // byte it is found from, so the tag state there is the walk's own.
+  bool in_tag = false;
+  std::size_t taken = 0;     // where the last "scheme://" address ended, and the next ":" is looked for
+  std::size_t next_www = 0;  // where the next "." is looked for
+  ForEachByteOf<'<', '>', ';', ':', '.'>(text, [&](std::size_t at) {
+    switch (text[at]) {
+      case '<':
+        in_tag = true;
+        break;
+      case '>':
+        in_tag = false;
+        break;
+      case ';':
+        if (const std::size_t start = EntityStart(text, at); start != kNone && !in_tag) {
+          AddSpan(spans, {start, at + 1});
+        }
+        break;
+      case ':': {
+        if (at < taken || text.substr(at + 1, 2) != "//") break;
+        std::size_t start = at;
+        while (start > taken && IsSchemeChar(text[start - 1])) --start;
+        while (start < at && !IsLetter(text[start])) ++start;
+        if (start == at || in_tag) break;
+        taken = UrlEnd(text, at + 3);
+        AddSpan(spans, {start, taken});
+        break;
+      }
+      default: {  // '.'
+        if (at < next_www || at < 3 || !IsW(text[at - 3]) || !IsW(text[at - 2]) || !IsW(text[at - 1])) break;
+        const std::size_t start = at - 3;
+        if ((start > 0 && IsSchemeChar(text[start - 1])) || at + 1 >= text.size() || EndsUrl(text[at + 1]) || in_tag) {
+          break;
+        }
+        next_www = UrlEnd(text, at + 1);
+        AddSpan(spans, {start, next_www});
+        break;
+      }
+    }
   });
 }
 

@@ -1,5 +1,6 @@
 // The bridge core on any text, longer than the module's cap too, with any
-// protected spans: hiding then restoring gives the text back; what goes out
+// protected spans: the one-pass finder covers what the two finders do;
+// hiding then restoring gives the text back; what goes out
 // is the module's rule applied to the whole text with the spans untouched;
 // what is shown is that rule's other direction in one bracket; pieces stay
 // few; and nothing is written past a buffer the core sizes (AddressSanitizer).
@@ -70,6 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (text[at] == '<' || text[at] == '>') spans.push_back({at, at + 1});
     }
   }
+
+  Spans found;
+  zorvek_bridge::AddEntities(text, found);
+  zorvek_bridge::AddUrls(text, found);
+  Spans in_one_pass;
+  zorvek_bridge::AddEntitiesAndUrls(text, in_one_pass);
+  Check(zorvek_bridge::NormalizeSpans(in_one_pass, text.size()) == zorvek_bridge::NormalizeSpans(found, text.size()));
 
   const Spans normalized = zorvek_bridge::NormalizeSpans(spans, text.size());
   std::string restored = zorvek_bridge::Hidden(text, normalized);

@@ -128,8 +128,7 @@ void AddLinkTexts(std::string_view text, zorvek_bridge::Spans& spans) {
 
 zorvek_bridge::Spans FindProtectedSpans(std::string_view text) {
   zorvek_bridge::Spans spans;
-  zorvek_bridge::AddEntities(text, spans);
-  zorvek_bridge::AddUrls(text, spans);
+  zorvek_bridge::AddEntitiesAndUrls(text, spans);
   AddLinkTexts(text, spans);
   return zorvek_bridge::NormalizeSpans(std::move(spans), text.size());
 }

@@ -1,6 +1,7 @@
 // Finding the spans clients protect, and hiding and restoring them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,49 @@ TEST(AddUrls, TakesAddressesUpToWhiteSpaceOrMarkup) {
       {"not one: ://x, www, wwwx.com, awww.x", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Found(c.text, zorvek_bridge::AddUrls), c.urls) << c.text;
+}
+
+// The bytes the two finders cover, one after the other.
+Spans EntitiesThenUrls(std::string_view text) {
+  Spans spans;
+  zorvek_bridge::AddEntities(text, spans);
+  zorvek_bridge::AddUrls(text, spans);
+  return zorvek_bridge::NormalizeSpans(std::move(spans), text.size());
+}
+
+Spans InOnePass(std::string_view text) {
+  Spans spans;
+  zorvek_bridge::AddEntitiesAndUrls(text, spans);
+  return zorvek_bridge::NormalizeSpans(std::move(spans), text.size());
+}
+
+TEST(AddEntitiesAndUrls, CoversWhatBothFindersCover) {
+  // Entities and addresses that touch, overlap, sit in tags or in each other,
+  // and the same again across the 64-byte blocks the pass reads.
+  const std::string cases[] = {
+      "Tom &amp; Jerry see https://example.org/a&amp;b;c or www.x.org&lt;",
+      "<a href='http://x.org/&amp;'>http://x.org/a&amp;</a> &#x41;www.y.org",
+      "awww.x &amp;www.z.org; ftp://h.example://again x://y",
+      "unclosed <b https://no.org &amp; www.no.org",
+      "<<a>> &lt;> >www.yes.org< &#12; &#x; &amp",
+  };
+  for (const std::string& text : cases) {
+    for (const std::size_t shift : {0, 1, 40, 63, 64, 100}) {
+      const std::string moved = std::string(shift, 'q') + text;
+      EXPECT_EQ(InOnePass(moved), EntitiesThenUrls(moved)) << moved;
+    }
+  }
+}
+
+TEST(AddEntitiesAndUrls, MatchesBothFindersOnRandomMarkup) {
+  // Texts of the bytes the finders care about, and a few they do not.
+  constexpr std::string_view kAlphabet = "<>&;#:/.wWxXa1 \t\x80";
+  std::mt19937 random(24);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 300, ' ');
+    for (char& c : text) c = kAlphabet[random() % kAlphabet.size()];
+    ASSERT_EQ(InOnePass(text), EntitiesThenUrls(text)) << text;
+  }
 }
 
 TEST(ProtectedSpans, NormalizedSortsMergesAndClips) {
