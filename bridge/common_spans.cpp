@@ -1,8 +1,13 @@
 #include "common_spans.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "ascii.h"
-#include "byte_masks.h"
 #include "byte_search.h"
+#include "markup_masks.h"
 
 namespace zorvek_bridge {
 
@@ -72,6 +77,61 @@ std::size_t EntityStart(std::string_view text, std::size_t semicolon) {
 
 bool IsW(char c) { return c == 'w' || c == 'W'; }
 
+// The end of a run of at most kLongestEntityName bytes of `IsNameChar`
+// from `from` when a ";" follows it (just after the ";"), or kNone.
+template <bool (*IsNameChar)(char)>
+std::size_t NameEnd(std::string_view text, std::size_t from) {
+  const std::size_t limit = std::min(text.size(), from + kLongestEntityName);
+  std::size_t end = from;
+  while (end < limit && IsNameChar(text[end])) ++end;
+  return end == from || end >= text.size() || text[end] != ';' ? kNone : end + 1;
+}
+
+bool IsLetterOrDigit(char c) { return IsLetter(c) || IsDigit(c); }
+
+// Where the entity that begins with the "&" at `ampersand` ends (after its
+// ";"), or kNone: the forms EntityStart() takes, read forwards.
+std::size_t EntityEnd(std::string_view text, std::size_t ampersand) {
+  const std::size_t name = ampersand + 1;
+  if (name >= text.size()) return kNone;
+  if (IsLetter(text[name])) return NameEnd<IsLetterOrDigit>(text, name);
+  if (text[name] != '#') return kNone;
+  const std::size_t digits = name + 1;
+  if (digits < text.size() && (text[digits] == 'x' || text[digits] == 'X'))
+    return NameEnd<IsHexDigit>(text, digits + 1);
+  return NameEnd<IsDigit>(text, digits);
+}
+
+// Bit i: a tag is open after byte i, from its "<" up to, not including, its
+// ">" (the first after it). `open`: one is open before byte 0. Adding 1 at
+// each "<" to the bits that are no ">" carries through the tag and stops at
+// its ">"; a "<" inside a tag stops nothing.
+std::uint64_t TagOpenAfter(std::uint64_t opens, std::uint64_t closes, bool open) {
+  const std::uint64_t not_closes = ~closes;
+  const std::uint64_t starts = opens | std::uint64_t{open};
+  const std::uint64_t tags = ((not_closes + starts) ^ not_closes) | starts;  // each from "<" through ">"
+  return tags & not_closes;
+}
+
+// Blocks whose masks are found in one call.
+constexpr std::size_t kBlocksAtOnce = 64;
+
+// The masks of the blocks of `text` from `base`, at most kBlocksAtOnce;
+// returns how many. A last block shorter than 64 bytes is read from a copy
+// padded with NULs, which are none of the bytes masked.
+std::size_t FindMasks(std::string_view text, std::size_t base, MarkupMasks* masks) {
+  const std::size_t rest = text.size() - base;
+  std::size_t blocks = std::min(kBlocksAtOnce, rest / kMaskBlock);
+  FindMarkupMasks(text.data() + base, blocks, masks);
+  if (blocks < kBlocksAtOnce && rest % kMaskBlock != 0) {
+    char last[kMaskBlock] = {};
+    std::memcpy(last, text.data() + base + blocks * kMaskBlock, rest % kMaskBlock);
+    FindMarkupMasks(last, 1, masks + blocks);
+    ++blocks;
+  }
+  return blocks;
+}
+
 std::size_t UrlEnd(std::string_view text, std::size_t from) {
   while (from < text.size() && !EndsUrl(text[from])) ++from;
   return from;
@@ -120,47 +180,52 @@ void AddUrls(std::string_view text, Spans& spans) {
 
 void AddEntitiesAndUrls(std::string_view text, Spans& spans) {
   // The three searches of the two functions above, each going on from where
-  // it would look next, over one walk through the bytes they look for. No
-  // "<" or ">" lies between the start of an entity or an address and the
-  // byte it is found from, so the tag state there is the walk's own.
-  bool in_tag = false;
+  // it would look next. Only "&", ":" after which "//" comes and "." after
+  // "www" are looked at; the tag state of every byte comes from the masks.
+  // No "<" or ">" lies between the start of an entity or an address and the
+  // byte it is found from, so the state there is that byte's.
+  MarkupMasks masks[kBlocksAtOnce];
+  bool open = false;         // a tag is open after the last byte of the block before
   std::size_t taken = 0;     // where the last "scheme://" address ended, and the next ":" is looked for
   std::size_t next_www = 0;  // where the next "." is looked for
-  ForEachByteOf<'<', '>', ';', ':', '.'>(text, [&](std::size_t at) {
-    switch (text[at]) {
-      case '<':
-        in_tag = true;
-        break;
-      case '>':
-        in_tag = false;
-        break;
-      case ';':
-        if (const std::size_t start = EntityStart(text, at); start != kNone && !in_tag) {
-          AddSpan(spans, {start, at + 1});
-        }
-        break;
-      case ':': {
-        if (at < taken || text.substr(at + 1, 2) != "//") break;
+  for (std::size_t base = 0; base < text.size(); base += kBlocksAtOnce * kMaskBlock) {
+    const std::size_t blocks = FindMasks(text, base, masks);
+    for (std::size_t k = 0; k < blocks; ++k) {
+      const std::size_t block = base + k * kMaskBlock;
+      const MarkupMasks& found = masks[k];
+      const std::uint64_t open_after = TagOpenAfter(found.opens, found.closes, open);
+      // Bit i: byte i lies inside a tag, after its "<" and up to its ">".
+      const std::uint64_t inside = open_after << 1 | std::uint64_t{open};
+      open = (open_after >> 63) != 0;
+      for (std::uint64_t ampersands = found.ampersands & ~inside; ampersands != 0; ampersands &= ampersands - 1) {
+        const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(ampersands));
+        if (const std::size_t end = EntityEnd(text, at); end != kNone) AddSpan(spans, {at, end});
+      }
+      for (std::uint64_t colons = found.colons; colons != 0; colons &= colons - 1) {
+        const int bit = std::countr_zero(colons);
+        const std::size_t at = block + static_cast<std::size_t>(bit);
+        if (at < taken || text.substr(at + 1, 2) != "//") continue;
         std::size_t start = at;
         while (start > taken && IsSchemeChar(text[start - 1])) --start;
         while (start < at && !IsLetter(text[start])) ++start;
-        if (start == at || in_tag) break;
+        if (start == at || ((inside >> bit) & 1) != 0) continue;
         taken = UrlEnd(text, at + 3);
         AddSpan(spans, {start, taken});
-        break;
       }
-      default: {  // '.'
-        if (at < next_www || at < 3 || !IsW(text[at - 3]) || !IsW(text[at - 2]) || !IsW(text[at - 1])) break;
+      for (std::uint64_t dots = found.dots; dots != 0; dots &= dots - 1) {
+        const int bit = std::countr_zero(dots);
+        const std::size_t at = block + static_cast<std::size_t>(bit);
+        if (at < next_www || at < 3 || !IsW(text[at - 1]) || !IsW(text[at - 2]) || !IsW(text[at - 3])) continue;
         const std::size_t start = at - 3;
-        if ((start > 0 && IsSchemeChar(text[start - 1])) || at + 1 >= text.size() || EndsUrl(text[at + 1]) || in_tag) {
-          break;
+        if ((start > 0 && IsSchemeChar(text[start - 1])) || at + 1 >= text.size() || EndsUrl(text[at + 1]) ||
+            ((inside >> bit) & 1) != 0) {
+          continue;
         }
         next_www = UrlEnd(text, at + 1);
         AddSpan(spans, {start, next_www});
-        break;
       }
     }
-  });
+  }
 }
 
 }  // namespace zorvek_bridge

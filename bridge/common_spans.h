@@ -17,8 +17,8 @@ void AddEntities(std::string_view text, Spans& spans);
 // white space, "<", ">" or the end.
 void AddUrls(std::string_view text, Spans& spans);
 
-// What AddEntities() and AddUrls() add together, in one pass over `text`
-// that stops only at the bytes that start, end or bound one ("<", ">", ";",
+// What AddEntities() and AddUrls() add together, in one pass over `text`,
+// 64 bytes at a time, that stops only at the bytes that can start one ("&",
 // ":" and "."): the spans may come in another order, and cover the same bytes.
 void AddEntitiesAndUrls(std::string_view text, Spans& spans);
 

@@ -89,7 +89,8 @@ TEST(AddEntitiesAndUrls, MatchesBothFindersOnRandomMarkup) {
   constexpr std::string_view kAlphabet = "<>&;#:/.wWxXa1 \t\x80";
   std::mt19937 random(24);
   for (int round = 0; round < 3000; ++round) {
-    std::string text(random() % 300, ' ');
+    // Now and then longer than the blocks the pass finds masks for at once.
+    std::string text(random() % (round % 100 == 0 ? 10000 : 300), ' ');
     for (char& c : text) c = kAlphabet[random() % kAlphabet.size()];
     ASSERT_EQ(InOnePass(text), EntitiesThenUrls(text)) << text;
   }
