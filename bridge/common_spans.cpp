@@ -180,14 +180,15 @@ void AddUrls(std::string_view text, Spans& spans) {
 
 void AddEntitiesAndUrls(std::string_view text, Spans& spans) {
   // The three searches of the two functions above, each going on from where
-  // it would look next. Only "&", ":" after which "//" comes and "." after
-  // "www" are looked at; the tag state of every byte comes from the masks.
+  // it would look next. Only "&", ":" and "." after "www" are looked at;
+  // the tag state of every byte comes from the masks.
   // No "<" or ">" lies between the start of an entity or an address and the
   // byte it is found from, so the state there is that byte's.
   MarkupMasks masks[kBlocksAtOnce];
-  bool open = false;         // a tag is open after the last byte of the block before
-  std::size_t taken = 0;     // where the last "scheme://" address ended, and the next ":" is looked for
-  std::size_t next_www = 0;  // where the next "." is looked for
+  bool open = false;            // a tag is open after the last byte of the block before
+  std::uint64_t ws_before = 0;  // the block before's "w" bits, moved down by 64
+  std::size_t taken = 0;        // where the last "scheme://" address ended, and the next ":" is looked for
+  std::size_t next_www = 0;     // where the next "." is looked for
   for (std::size_t base = 0; base < text.size(); base += kBlocksAtOnce * kMaskBlock) {
     const std::size_t blocks = FindMasks(text, base, masks);
     for (std::size_t k = 0; k < blocks; ++k) {
@@ -197,6 +198,11 @@ void AddEntitiesAndUrls(std::string_view text, Spans& spans) {
       // Bit i: byte i lies inside a tag, after its "<" and up to its ">".
       const std::uint64_t inside = open_after << 1 | std::uint64_t{open};
       open = (open_after >> 63) != 0;
+      // "." after three "w" or "W"; those of the block before come in from below.
+      const std::uint64_t www_dots = found.dots & (found.ws << 1 | ws_before >> 63) &
+                                     (found.ws << 2 | ws_before >> 62) & (found.ws << 3 | ws_before >> 61);
+      ws_before = found.ws;
+      if ((found.ampersands | found.colons | www_dots) == 0) continue;
       for (std::uint64_t ampersands = found.ampersands & ~inside; ampersands != 0; ampersands &= ampersands - 1) {
         const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(ampersands));
         if (const std::size_t end = EntityEnd(text, at); end != kNone) AddSpan(spans, {at, end});
@@ -212,10 +218,10 @@ void AddEntitiesAndUrls(std::string_view text, Spans& spans) {
         taken = UrlEnd(text, at + 3);
         AddSpan(spans, {start, taken});
       }
-      for (std::uint64_t dots = found.dots; dots != 0; dots &= dots - 1) {
+      for (std::uint64_t dots = www_dots; dots != 0; dots &= dots - 1) {
         const int bit = std::countr_zero(dots);
         const std::size_t at = block + static_cast<std::size_t>(bit);
-        if (at < next_www || at < 3 || !IsW(text[at - 1]) || !IsW(text[at - 2]) || !IsW(text[at - 3])) continue;
+        if (at < next_www) continue;
         const std::size_t start = at - 3;
         if ((start > 0 && IsSchemeChar(text[start - 1])) || at + 1 >= text.size() || EndsUrl(text[at + 1]) ||
             ((inside >> bit) & 1) != 0) {

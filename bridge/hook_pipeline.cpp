@@ -10,10 +10,10 @@ namespace zorvek_bridge {
 
 namespace {
 
-// Writes `text` into `result` at `offset` as the module is to see it: the
-// spans and every NUL byte (which would end the module's text early)
-// hidden. Returns the spans hidden: `spans` itself, or `own` when they had
-// to be normalized or NULs added.
+// Makes the copy of `text` at `offset` in `result` what the module is to
+// see: the spans and every NUL byte (which would end the module's text
+// early) hidden. Returns the spans hidden: `spans` itself, or `own` when they
+// had to be normalized or NULs added.
 const Spans& Prepare(std::string_view text, const Spans& spans, std::string& result, std::size_t offset, Spans& own) {
   const Spans* hidden = &spans;
   const char* nul = static_cast<const char*>(std::memchr(text.data(), '\0', text.size()));
@@ -27,7 +27,6 @@ const Spans& Prepare(std::string_view text, const Spans& spans, std::string& res
     own = NormalizeSpans(std::move(own), text.size());
     hidden = &own;
   }
-  std::memcpy(result.data() + offset, text.data(), text.size());
   Hide(result.data() + offset, *hidden);
   return *hidden;
 }
@@ -52,7 +51,7 @@ class PieceBuffer {
 }  // namespace
 
 std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text, const Spans& spans) {
-  std::string sent(text.size(), '\0');
+  std::string sent(text);
   Spans own;
   const Spans& hidden = Prepare(text, spans, sent, 0, own);
   const std::vector<Piece> pieces = SplitIntoPieces(sent, hidden, ZORVEK_MAX_MESSAGE_CHARS);
@@ -77,7 +76,9 @@ std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::strin
 std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& module, std::string_view text,
                                              const Spans& spans) {
   // The text goes where it is shown, after the bracket's opening.
-  std::string shown(kBracketOpenLength + text.size() + 1, '\0');
+  std::string shown;
+  shown.reserve(kBracketOpenLength + text.size() + 1);
+  shown.append(kBracketOpenLength, '\0').append(text).push_back('\0');
   Spans own;
   const Spans& hidden = Prepare(text, spans, shown, kBracketOpenLength, own);
   const std::string_view within(shown.data() + kBracketOpenLength, text.size());

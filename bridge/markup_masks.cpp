@@ -32,6 +32,10 @@ void FindPlain(const char* text, std::size_t blocks, MarkupMasks* masks) {
         case '.':
           found.dots |= bit;
           break;
+        case 'w':
+        case 'W':
+          found.ws |= bit;
+          break;
         default:
           break;
       }
@@ -58,6 +62,8 @@ __attribute__((target("sse2"))) void FindSse2(const char* text, std::size_t bloc
   const __m128i ampersand = _mm_set1_epi8('&');
   const __m128i colon = _mm_set1_epi8(':');
   const __m128i dot = _mm_set1_epi8('.');
+  const __m128i w = _mm_set1_epi8('w');
+  const __m128i lower = _mm_set1_epi8(0x20);  // "W" | 0x20 is "w", and no other byte's
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
     MarkupMasks found;
     for (unsigned part = 0; part < 4; ++part) {
@@ -67,6 +73,7 @@ __attribute__((target("sse2"))) void FindSse2(const char* text, std::size_t bloc
       found.ampersands |= Sse2Bits(bytes, ampersand, part);
       found.colons |= Sse2Bits(bytes, colon, part);
       found.dots |= Sse2Bits(bytes, dot, part);
+      found.ws |= Sse2Bits(_mm_or_si128(bytes, lower), w, part);
     }
     masks[k] = found;
   }
@@ -86,11 +93,14 @@ __attribute__((target("avx2"))) void FindAvx2(const char* text, std::size_t bloc
   const __m256i ampersand = _mm256_set1_epi8('&');
   const __m256i colon = _mm256_set1_epi8(':');
   const __m256i dot = _mm256_set1_epi8('.');
+  const __m256i w = _mm256_set1_epi8('w');
+  const __m256i lower = _mm256_set1_epi8(0x20);
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 32));
-    masks[k] = {Avx2Bits(low, high, open), Avx2Bits(low, high, close), Avx2Bits(low, high, ampersand),
-                Avx2Bits(low, high, colon), Avx2Bits(low, high, dot)};
+    masks[k] = {Avx2Bits(low, high, open),      Avx2Bits(low, high, close),
+                Avx2Bits(low, high, ampersand), Avx2Bits(low, high, colon),
+                Avx2Bits(low, high, dot),       Avx2Bits(_mm256_or_si256(low, lower), _mm256_or_si256(high, lower), w)};
   }
 }
 
@@ -103,11 +113,13 @@ __attribute__((target("avx512f,avx512bw"))) void FindAvx512Bw(const char* text, 
   const __m512i ampersand = _mm512_set1_epi8('&');
   const __m512i colon = _mm512_set1_epi8(':');
   const __m512i dot = _mm512_set1_epi8('.');
+  const __m512i w = _mm512_set1_epi8('w');
+  const __m512i lower = _mm512_set1_epi8(0x20);
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
     const __m512i bytes = _mm512_loadu_si512(text);
-    masks[k] = {_mm512_cmpeq_epi8_mask(bytes, open), _mm512_cmpeq_epi8_mask(bytes, close),
+    masks[k] = {_mm512_cmpeq_epi8_mask(bytes, open),      _mm512_cmpeq_epi8_mask(bytes, close),
                 _mm512_cmpeq_epi8_mask(bytes, ampersand), _mm512_cmpeq_epi8_mask(bytes, colon),
-                _mm512_cmpeq_epi8_mask(bytes, dot)};
+                _mm512_cmpeq_epi8_mask(bytes, dot),       _mm512_cmpeq_epi8_mask(_mm512_or_si512(bytes, lower), w)};
   }
 }
 #endif
@@ -123,14 +135,17 @@ void FindNeon(const char* text, std::size_t blocks, MarkupMasks* masks) {
     for (unsigned part = 0; part < 4; ++part) {
       parts[part] = vld1q_u8(reinterpret_cast<const std::uint8_t*>(text + 16 * part));
     }
-    const auto bits = [&](char wanted) {
+    const auto bits = [&](char wanted, std::uint8_t set = 0) {
       const uint8x16_t byte = vdupq_n_u8(static_cast<std::uint8_t>(wanted));
-      const auto weighed = [&](unsigned part) { return vandq_u8(vceqq_u8(parts[part], byte), weights); };
+      const uint8x16_t bits_set = vdupq_n_u8(set);
+      const auto weighed = [&](unsigned part) {
+        return vandq_u8(vceqq_u8(vorrq_u8(parts[part], bits_set), byte), weights);
+      };
       uint8x16_t sums = vpaddq_u8(vpaddq_u8(weighed(0), weighed(1)), vpaddq_u8(weighed(2), weighed(3)));
       sums = vpaddq_u8(sums, sums);
       return vgetq_lane_u64(vreinterpretq_u64_u8(sums), 0);
     };
-    masks[k] = {bits('<'), bits('>'), bits('&'), bits(':'), bits('.')};
+    masks[k] = {bits('<'), bits('>'), bits('&'), bits(':'), bits('.'), bits('w', 0x20)};
   }
 }
 

@@ -18,6 +18,7 @@ struct MarkupMasks {
   std::uint64_t ampersands = 0;  // "&"
   std::uint64_t colons = 0;      // ":"
   std::uint64_t dots = 0;        // "."
+  std::uint64_t ws = 0;          // "w" and "W"
   friend bool operator==(const MarkupMasks&, const MarkupMasks&) = default;
 };
 
