@@ -100,10 +100,10 @@ zorvek_bridge::ModuleSession& Session() {
   return *session;
 }
 
-zorvek_bridge::Spans CommonSpans(std::string_view text) {
-  zorvek_bridge::Spans spans;
-  zorvek_bridge::AddEntitiesAndUrls(text, spans);
-  return spans;
+zorvek_bridge::ProtectedBytes CommonProtection(std::string_view text) {
+  zorvek_bridge::ProtectedBytes bytes(text.size());
+  zorvek_bridge::AddEntitiesAndUrls(text, bytes);
+  return bytes;
 }
 
 // The module's own hook on `text` handed over raw, piece after piece of the
@@ -146,11 +146,10 @@ void Pipeline(benchmark::State& state, const Load& load, std::size_t length, boo
   Session().Send(State::ToZorvek, "");
   Session().Receive(State::ToEnglish, "");
   const std::function<void()> pipeline = [&] {
-    const zorvek_bridge::Spans spans = CommonSpans(text);
     if (receive) {
-      benchmark::DoNotOptimize(Session().Receive(State::ToEnglish, text, spans));
+      benchmark::DoNotOptimize(Session().Receive(State::ToEnglish, text, CommonProtection(text)));
     } else {
-      benchmark::DoNotOptimize(Session().Send(State::ToZorvek, text, spans));
+      benchmark::DoNotOptimize(Session().Send(State::ToZorvek, text, CommonProtection(text)));
     }
   };
   for (auto _ : state) pipeline();

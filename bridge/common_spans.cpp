@@ -178,7 +178,14 @@ void AddUrls(std::string_view text, Spans& spans) {
   });
 }
 
-void AddEntitiesAndUrls(std::string_view text, Spans& spans) {
+namespace {
+
+// Where the one-pass finder puts what it finds.
+void Keep(Spans& spans, Span span) { AddSpan(spans, span); }
+void Keep(ProtectedBytes& bytes, Span span) { bytes.Add(span); }
+
+template <typename Found>
+void FindEntitiesAndUrls(std::string_view text, Found& spans) {
   // The three searches of the two functions above, each going on from where
   // it would look next. Only "&", ":" and "." after "www" are looked at;
   // the tag state of every byte comes from the masks.
@@ -205,7 +212,7 @@ void AddEntitiesAndUrls(std::string_view text, Spans& spans) {
       if ((found.ampersands | found.colons | www_dots) == 0) continue;
       for (std::uint64_t ampersands = found.ampersands & ~inside; ampersands != 0; ampersands &= ampersands - 1) {
         const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(ampersands));
-        if (const std::size_t end = EntityEnd(text, at); end != kNone) AddSpan(spans, {at, end});
+        if (const std::size_t end = EntityEnd(text, at); end != kNone) Keep(spans, {at, end});
       }
       for (std::uint64_t colons = found.colons; colons != 0; colons &= colons - 1) {
         const int bit = std::countr_zero(colons);
@@ -216,7 +223,7 @@ void AddEntitiesAndUrls(std::string_view text, Spans& spans) {
         while (start < at && !IsLetter(text[start])) ++start;
         if (start == at || ((inside >> bit) & 1) != 0) continue;
         taken = UrlEnd(text, at + 3);
-        AddSpan(spans, {start, taken});
+        Keep(spans, {start, taken});
       }
       for (std::uint64_t dots = www_dots; dots != 0; dots &= dots - 1) {
         const int bit = std::countr_zero(dots);
@@ -228,10 +235,16 @@ void AddEntitiesAndUrls(std::string_view text, Spans& spans) {
           continue;
         }
         next_www = UrlEnd(text, at + 1);
-        AddSpan(spans, {start, next_www});
+        Keep(spans, {start, next_www});
       }
     }
   }
 }
+
+}  // namespace
+
+void AddEntitiesAndUrls(std::string_view text, Spans& spans) { FindEntitiesAndUrls(text, spans); }
+
+void AddEntitiesAndUrls(std::string_view text, ProtectedBytes& bytes) { FindEntitiesAndUrls(text, bytes); }
 
 }  // namespace zorvek_bridge

@@ -22,4 +22,7 @@ void AddUrls(std::string_view text, Spans& spans);
 // ":" and "."): the spans may come in another order, and cover the same bytes.
 void AddEntitiesAndUrls(std::string_view text, Spans& spans);
 
+// The same into `bytes`, of a text of `text`'s size.
+void AddEntitiesAndUrls(std::string_view text, ProtectedBytes& bytes);
+
 }  // namespace zorvek_bridge

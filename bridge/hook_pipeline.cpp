@@ -10,25 +10,13 @@ namespace zorvek_bridge {
 
 namespace {
 
-// Makes the copy of `text` at `offset` in `result` what the module is to
-// see: the spans and every NUL byte (which would end the module's text
-// early) hidden. Returns the spans hidden: `spans` itself, or `own` when they
-// had to be normalized or NULs added.
-const Spans& Prepare(std::string_view text, const Spans& spans, std::string& result, std::size_t offset, Spans& own) {
-  const Spans* hidden = &spans;
-  const char* nul = static_cast<const char*>(std::memchr(text.data(), '\0', text.size()));
-  if (nul != nullptr || !IsNormalized(spans, text.size())) {
-    own = spans;
-    for (; nul != nullptr;
-         nul = static_cast<const char*>(std::memchr(nul + 1, '\0', text.data() + text.size() - nul - 1))) {
-      const std::size_t at = nul - text.data();
-      own.push_back({at, at + 1});
-    }
-    own = NormalizeSpans(std::move(own), text.size());
-    hidden = &own;
+// Protects every NUL byte of `text` too: the module would take it for the end.
+void ProtectNuls(std::string_view text, ProtectedBytes& protect) {
+  for (const char* nul = static_cast<const char*>(std::memchr(text.data(), '\0', text.size())); nul != nullptr;
+       nul = static_cast<const char*>(std::memchr(nul + 1, '\0', text.data() + text.size() - nul - 1))) {
+    const auto at = static_cast<std::size_t>(nul - text.data());
+    protect.Add({at, at + 1});
   }
-  Hide(result.data() + offset, *hidden);
-  return *hidden;
 }
 
 // One piece at a time, in a buffer the module may grow a piece in.
@@ -50,11 +38,11 @@ class PieceBuffer {
 
 }  // namespace
 
-std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text, const Spans& spans) {
+std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text, ProtectedBytes protect) {
   std::string sent(text);
-  Spans own;
-  const Spans& hidden = Prepare(text, spans, sent, 0, own);
-  const std::vector<Piece> pieces = SplitIntoPieces(sent, hidden, ZORVEK_MAX_MESSAGE_CHARS);
+  ProtectNuls(text, protect);
+  Hide(sent.data(), protect);
+  const std::vector<Piece> pieces = SplitIntoPieces(sent, protect, ZORVEK_MAX_MESSAGE_CHARS);
   // The module keeps every character in its place, so each piece is
   // translated where it lies, ended for the while by a terminator.
   for (const Piece& piece : pieces) {
@@ -69,20 +57,20 @@ std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::strin
     start[length] = after;
     std::memcpy(start, text.data() + piece.begin, tail);
   }
-  Restore(sent, 0, text, hidden);
+  Restore(sent.data(), text, protect);
   return sent;
 }
 
 std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& module, std::string_view text,
-                                             const Spans& spans) {
+                                             ProtectedBytes protect) {
   // The text goes where it is shown, after the bracket's opening.
   std::string shown;
   shown.reserve(kBracketOpenLength + text.size() + 1);
   shown.append(kBracketOpenLength, '\0').append(text).push_back('\0');
-  Spans own;
-  const Spans& hidden = Prepare(text, spans, shown, kBracketOpenLength, own);
+  ProtectNuls(text, protect);
+  Hide(shown.data() + kBracketOpenLength, protect);
   const std::string_view within(shown.data() + kBracketOpenLength, text.size());
-  const std::vector<Piece> pieces = SplitIntoPieces(within, hidden, ZORVEK_MAX_MESSAGE_CHARS);
+  const std::vector<Piece> pieces = SplitIntoPieces(within, protect, ZORVEK_MAX_MESSAGE_CHARS);
   auto buffer = std::make_unique_for_overwrite<PieceBuffer>();
   for (const Piece& piece : pieces) {
     char* translated = buffer->Load(within, piece);
@@ -97,7 +85,7 @@ std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& mod
     std::memcpy(shown.data() + kBracketOpenLength + piece.begin + tail, translated + kBracketOpenLength + tail,
                 length - tail);
   }
-  Restore(shown, kBracketOpenLength, text, hidden);
+  Restore(shown.data() + kBracketOpenLength, text, protect);
   return shown;
 }
 

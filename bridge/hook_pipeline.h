@@ -28,16 +28,26 @@ class TranslationError : public std::runtime_error {
 };
 
 // `text` after OnSendIM by the module's current outgoing setting: every
-// letter outside tags and `spans` translated, tags, spans and every other
-// byte as they came, at the same positions. Throws TranslationError when the
-// module changes a piece's length.
-std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text, const Spans& spans);
+// letter outside tags and `protect`'s bytes translated, tags, those bytes and
+// every other byte as they came, at the same positions. Throws
+// TranslationError when the module changes a piece's length.
+std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text, ProtectedBytes protect);
+
+inline std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text,
+                                     const Spans& spans) {
+  return TranslateOutgoing(module, text, ProtectedBytes(text.size(), spans));
+}
 
 // `text` after OnReceiveIM by the module's current incoming setting: one
-// "[Translated: ...]" around the whole translation, spans as they came.
-// Empty when the module translated nothing (incoming "None"). The host object
-// must answer ShowTranslatedIM with kTranslationShown.
+// "[Translated: ...]" around the whole translation, `protect`'s bytes as they
+// came. Empty when the module translated nothing (incoming "None"). The host
+// object must answer ShowTranslatedIM with kTranslationShown.
 std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& module, std::string_view text,
-                                             const Spans& spans);
+                                             ProtectedBytes protect);
+
+inline std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& module, std::string_view text,
+                                                    const Spans& spans) {
+  return TranslateIncoming(module, text, ProtectedBytes(text.size(), spans));
+}
 
 }  // namespace zorvek_bridge

@@ -98,15 +98,11 @@ bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\
 
 // Where the piece from `start` ends, at most `limit`; `tags` tells the tag
 // state at the cuts looked at.
-std::size_t ChooseCut(std::string_view text, const Spans& spans, std::size_t start, std::size_t limit,
+std::size_t ChooseCut(std::string_view text, const ProtectedBytes& protect, std::size_t start, std::size_t limit,
                       TagStateBehind& tags) {
   const std::size_t half = start + (limit - start) / 2;
-  // Walking back from the limit, with the span at or before each cut.
-  auto span =
-      std::upper_bound(spans.begin(), spans.end(), limit, [](std::size_t at, const Span& s) { return at < s.begin; });
   std::size_t last_allowed = kNone;
   for (std::size_t cut = limit; cut > start; --cut) {
-    while (span != spans.begin() && std::prev(span)->begin >= cut) --span;
     std::size_t open = kNone;
     if (tags.Inside(cut, open)) {
       // Nothing inside this tag can be cut: go on from before the '<' found,
@@ -115,10 +111,11 @@ std::size_t ChooseCut(std::string_view text, const Spans& spans, std::size_t sta
       cut = open + 1;
       continue;
     }
-    const bool in_span = span != spans.begin() && cut < std::prev(span)->end;
-    if (in_span) {
-      if (std::prev(span)->begin <= start) break;
-      cut = std::prev(span)->begin + 1;
+    // Inside a run of protected bytes: go on from before the run.
+    if (protect.Has(cut - 1) && protect.Has(cut)) {
+      const std::size_t run = protect.RunStart(cut - 1);
+      if (run <= start) break;
+      cut = run + 1;
       continue;
     }
     if (InsideUtf8(text, cut)) continue;
@@ -135,7 +132,7 @@ std::size_t ChooseCut(std::string_view text, const Spans& spans, std::size_t sta
 
 }  // namespace
 
-std::vector<Piece> SplitIntoPieces(std::string_view text, const Spans& spans, std::size_t max_chars) {
+std::vector<Piece> SplitIntoPieces(std::string_view text, const ProtectedBytes& protect, std::size_t max_chars) {
   max_chars = std::max<std::size_t>(max_chars, 1);
   std::vector<Piece> pieces;
   std::size_t start = 0;
@@ -152,7 +149,7 @@ std::vector<Piece> SplitIntoPieces(std::string_view text, const Spans& spans, st
       return pieces;
     }
     TagStateBehind tags(text, start, end, carried);
-    piece.end = ChooseCut(text, spans, start, end, tags);
+    piece.end = ChooseCut(text, protect, start, end, tags);
     piece.tag_tail_end = std::min(piece.tag_tail_end, piece.end);
     // The next piece begins inside a tag when the cut lies in one: a cut
     // inside a tag is taken only when one tag fills the piece.

@@ -113,16 +113,16 @@ CommandOutcome ModuleSession::Command(Settings settings, const char* word, const
   return {true, settings};
 }
 
-std::string ModuleSession::Send(State state, std::string_view text, const Spans& spans) {
+std::string ModuleSession::Send(State state, std::string_view text, ProtectedBytes protect) {
   if (state == State::None) return std::string(text);
   HoldState(kOutgoingWord, outgoing_, state);
-  return TranslateOutgoing(Entry(), text, spans);
+  return TranslateOutgoing(Entry(), text, std::move(protect));
 }
 
-std::optional<std::string> ModuleSession::Receive(State state, std::string_view text, const Spans& spans) {
+std::optional<std::string> ModuleSession::Receive(State state, std::string_view text, ProtectedBytes protect) {
   if (state == State::None) return std::nullopt;
   HoldState(kIncomingWord, incoming_, state);
-  return TranslateIncoming(Entry(), text, spans);
+  return TranslateIncoming(Entry(), text, std::move(protect));
 }
 
 }  // namespace zorvek_bridge

@@ -1,6 +1,8 @@
 #include "protected_spans.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -25,16 +27,6 @@ Spans NormalizeSpans(Spans spans, std::size_t length) {
   }
   spans.resize(kept);
   return spans;
-}
-
-bool IsNormalized(const Spans& spans, std::size_t length) {
-  std::size_t previous_end = 0;
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    const Span& span = spans[i];
-    if (span.begin >= span.end || span.end > length || (i != 0 && span.begin <= previous_end)) return false;
-    previous_end = span.end;
-  }
-  return true;
 }
 
 namespace {
@@ -97,6 +89,116 @@ void Restore(std::string& translated, std::size_t offset, std::string_view origi
       std::memcpy(data + span.begin, original.data() + span.begin, span.end - span.begin);
     }
   }
+}
+
+void ProtectedBytes::Add(Span span) {
+  const std::size_t end = std::min(span.end, size_);
+  if (span.begin >= end) return;
+  const std::size_t first = span.begin / 64;
+  const std::size_t last = (end - 1) / 64;
+  const std::uint64_t head = ~std::uint64_t{0} << (span.begin % 64);
+  const std::uint64_t tail = ~std::uint64_t{0} >> (63 - (end - 1) % 64);
+  if (first == last) {
+    words_[first] |= head & tail;
+    return;
+  }
+  words_[first] |= head;
+  std::fill(words_.begin() + static_cast<std::ptrdiff_t>(first + 1), words_.begin() + static_cast<std::ptrdiff_t>(last),
+            ~std::uint64_t{0});
+  words_[last] |= tail;
+}
+
+std::size_t ProtectedBytes::RunStart(std::size_t at) const {
+  std::size_t k = at / 64;
+  std::uint64_t free_below = ~words_[k] & ((std::uint64_t{1} << (at % 64)) - 1);
+  while (free_below == 0) {
+    if (k == 0) return 0;
+    free_below = ~words_[--k];
+  }
+  return k * 64 + static_cast<std::size_t>(64 - std::countl_zero(free_below));
+}
+
+Spans ProtectedBytes::ToSpans() const {
+  Spans spans;
+  for (std::size_t k = 0; k < words_.size(); ++k) {
+    for (std::uint64_t word = words_[k]; word != 0;) {
+      const int first = std::countr_zero(word);
+      const int run = std::countr_one(word >> first);
+      const std::size_t begin = k * 64 + static_cast<std::size_t>(first);
+      if (!spans.empty() && spans.back().end == begin) {
+        spans.back().end += static_cast<std::size_t>(run);
+      } else {
+        spans.push_back({begin, begin + static_cast<std::size_t>(run)});
+      }
+      word = first + run == 64 ? 0 : word & (~std::uint64_t{0} << (first + run));
+    }
+  }
+  return spans;
+}
+
+namespace {
+
+// Each byte 0xFF where bit i of the index is set, 0 elsewhere.
+constexpr std::array<std::uint64_t, 256> kByteMasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (std::size_t bits = 0; bits < 256; ++bits) {
+    for (std::size_t i = 0; i < 8; ++i) {
+      if ((bits >> i) & 1) masks[bits] |= std::uint64_t{0xFF} << (8 * i);
+    }
+  }
+  return masks;
+}();
+
+// Calls `blend(at, byte_mask)` for each group of eight bytes that has a
+// protected byte and lies wholly in the text (byte_mask as kByteMasks gives
+// it), and `one(at)` for each protected byte of a last, shorter group.
+template <typename Blend, typename One>
+void ForEachProtectedGroup(const ProtectedBytes& bytes, Blend blend, One one) {
+  for (std::size_t k = 0; k < bytes.Words(); ++k) {
+    for (std::uint64_t word = bytes.Word(k); word != 0;) {
+      const int group = std::countr_zero(word) / 8;
+      const std::size_t at = k * 64 + static_cast<std::size_t>(group) * 8;
+      const std::uint64_t bits = (word >> (group * 8)) & 0xFF;
+      word &= ~(std::uint64_t{0xFF} << (group * 8));
+      if (at + 8 <= bytes.size() && std::endian::native == std::endian::little) {
+        blend(at, kByteMasks[bits]);
+      } else {
+        for (std::size_t i = 0; i < 8; ++i) {
+          if ((bits >> i) & 1) one(at + i);
+        }
+      }
+    }
+  }
+}
+
+constexpr std::uint64_t kHiddenWord = 0x0101010101010101 * static_cast<unsigned char>(kHiddenByte);
+
+}  // namespace
+
+void Hide(char* text, const ProtectedBytes& bytes) {
+  ForEachProtectedGroup(
+      bytes,
+      [&](std::size_t at, std::uint64_t mask) {
+        std::uint64_t word;
+        std::memcpy(&word, text + at, sizeof word);
+        word = (word & ~mask) | (kHiddenWord & mask);
+        std::memcpy(text + at, &word, sizeof word);
+      },
+      [&](std::size_t at) { text[at] = kHiddenByte; });
+}
+
+void Restore(char* translated, std::string_view original, const ProtectedBytes& bytes) {
+  ForEachProtectedGroup(
+      bytes,
+      [&](std::size_t at, std::uint64_t mask) {
+        std::uint64_t word;
+        std::uint64_t kept;
+        std::memcpy(&word, translated + at, sizeof word);
+        std::memcpy(&kept, original.data() + at, sizeof kept);
+        word = (word & ~mask) | (kept & mask);
+        std::memcpy(translated + at, &word, sizeof word);
+      },
+      [&](std::size_t at) { translated[at] = original[at]; });
 }
 
 }  // namespace zorvek_bridge

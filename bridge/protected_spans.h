@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,6 @@ inline void AddSpan(Spans& spans, Span span) {
   if (span.begin < span.end) spans.push_back(span);
 }
 
-// Whether `spans` are as NormalizeSpans() leaves them for a text of `length` bytes.
-bool IsNormalized(const Spans& spans, std::size_t length);
-
 // `text` with every byte inside `spans` (normalized, within `text`) replaced
 // by kHiddenByte.
 std::string Hidden(std::string_view text, const Spans& spans);
@@ -48,5 +46,41 @@ void Hide(char* text, const Spans& spans);
 // Writes `original`'s bytes inside `spans` back into `translated`, which holds
 // `original` translated with its positions moved by `offset`.
 void Restore(std::string& translated, std::size_t offset, std::string_view original, const Spans& spans);
+
+// The protected bytes of a text of size() bytes as one bit a byte, 64 a
+// word: what a whole message is hidden and restored by. Spans added may
+// overlap, touch or reach past the end: their bits merge, clipped to the text.
+class ProtectedBytes {
+ public:
+  explicit ProtectedBytes(std::size_t size) : size_(size), words_((size + 63) / 64) {}
+  ProtectedBytes(std::size_t size, const Spans& spans) : ProtectedBytes(size) { Add(spans); }
+
+  std::size_t size() const { return size_; }
+  void Add(Span span);
+  void Add(const Spans& spans) {
+    for (const Span& span : spans) Add(span);
+  }
+  bool Has(std::size_t at) const { return ((words_[at / 64] >> (at % 64)) & 1) != 0; }
+  // Where the run of protected bytes that the protected byte `at` lies in begins.
+  std::size_t RunStart(std::size_t at) const;
+  // The runs as spans, as NormalizeSpans() leaves them.
+  Spans ToSpans() const;
+  // Bit i: byte 64 * k + i is protected.
+  std::uint64_t Word(std::size_t k) const { return words_[k]; }
+  std::size_t Words() const { return words_.size(); }
+
+  friend bool operator==(const ProtectedBytes&, const ProtectedBytes&) = default;
+
+ private:
+  std::size_t size_;
+  std::vector<std::uint64_t> words_;
+};
+
+// Every byte of `text` (of bytes.size() bytes) that `bytes` protects becomes kHiddenByte.
+void Hide(char* text, const ProtectedBytes& bytes);
+
+// Writes the bytes of `original` that `bytes` protects back into `translated`,
+// which holds `original` translated at the same positions.
+void Restore(char* translated, std::string_view original, const ProtectedBytes& bytes);
 
 }  // namespace zorvek_bridge

@@ -126,12 +126,16 @@ void AddLinkTexts(std::string_view text, zorvek_bridge::Spans& spans) {
   }
 }
 
-zorvek_bridge::Spans FindProtectedSpans(std::string_view text) {
-  zorvek_bridge::Spans spans;
-  zorvek_bridge::AddEntitiesAndUrls(text, spans);
-  AddLinkTexts(text, spans);
-  return zorvek_bridge::NormalizeSpans(std::move(spans), text.size());
+zorvek_bridge::ProtectedBytes FindProtectedBytes(std::string_view text) {
+  zorvek_bridge::ProtectedBytes bytes(text.size());
+  zorvek_bridge::AddEntitiesAndUrls(text, bytes);
+  zorvek_bridge::Spans links;
+  AddLinkTexts(text, links);
+  bytes.Add(links);
+  return bytes;
 }
+
+zorvek_bridge::Spans FindProtectedSpans(std::string_view text) { return FindProtectedBytes(text).ToSpans(); }
 
 // The members are read when the module translates, within the signal that
 // carries the message: a conversation translating nothing costs nothing.

@@ -15,7 +15,10 @@ typedef struct _PurpleConversation PurpleConversation;
 
 namespace zorvek_purple {
 
-// The spans of `text` kept out of the translation's reach, normalized.
+// The bytes of `text` kept out of the translation's reach.
+zorvek_bridge::ProtectedBytes FindProtectedBytes(std::string_view text);
+
+// The same as spans, normalized.
 zorvek_bridge::Spans FindProtectedSpans(std::string_view text);
 
 // The visible text of each link ("<a ...>" up to its "</a>", or the end),

@@ -10,11 +10,14 @@ std::size_t MeasureActionPrefix(std::string_view text) {
   return text.starts_with(kActionPrefix) ? kActionPrefix.size() : 0;
 }
 
-zorvek_bridge::Spans FindSpans(std::string_view text, const MoreSpans& more) {
-  if (!more) return FindProtectedSpans(text);
-  zorvek_bridge::Spans spans = FindProtectedSpans(text);
-  more(text, spans);
-  return zorvek_bridge::NormalizeSpans(std::move(spans), text.size());
+zorvek_bridge::ProtectedBytes FindProtected(std::string_view text, const MoreSpans& more) {
+  zorvek_bridge::ProtectedBytes bytes = FindProtectedBytes(text);
+  if (more) {
+    zorvek_bridge::Spans spans;
+    more(text, spans);
+    bytes.Add(spans);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -24,7 +27,7 @@ std::string TranslateToSend(zorvek_bridge::ModuleSession& session, State outgoin
   if (outgoing == State::None) return std::string(text);
   const std::size_t prefix = MeasureActionPrefix(text);
   const std::string_view rest = text.substr(prefix);
-  return std::string(text.substr(0, prefix)) + session.Send(outgoing, rest, FindSpans(rest, more));
+  return std::string(text.substr(0, prefix)) + session.Send(outgoing, rest, FindProtected(rest, more));
 }
 
 std::optional<std::string> TranslateToShow(zorvek_bridge::ModuleSession& session, State incoming, std::string_view text,
@@ -33,7 +36,7 @@ std::optional<std::string> TranslateToShow(zorvek_bridge::ModuleSession& session
   const std::string content = StripXhtmlWrapper(text);
   const std::size_t prefix = MeasureActionPrefix(content);
   const std::string_view rest = std::string_view(content).substr(prefix);
-  std::optional<std::string> translated = session.Receive(incoming, rest, FindSpans(rest, more));
+  std::optional<std::string> translated = session.Receive(incoming, rest, FindProtected(rest, more));
   if (!translated) return std::nullopt;
   std::string shown = content.substr(0, prefix) + *translated;
   if (show_original) {

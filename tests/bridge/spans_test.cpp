@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common_spans.h"
@@ -99,6 +100,42 @@ TEST(AddEntitiesAndUrls, MatchesBothFindersOnRandomMarkup) {
 TEST(ProtectedSpans, NormalizedSortsMergesAndClips) {
   EXPECT_EQ(zorvek_bridge::NormalizeSpans({{5, 8}, {0, 2}, {2, 3}, {7, 12}, {4, 4}, {20, 30}}, 10),
             (Spans{{0, 3}, {5, 10}}));
+}
+
+TEST(ProtectedBytes, HoldTheSpansAsNormalizedAndFindRunStarts) {
+  const zorvek_bridge::ProtectedBytes bytes(200, {{5, 8}, {0, 2}, {2, 3}, {60, 130}, {4, 4}, {190, 300}});
+  EXPECT_EQ(bytes.ToSpans(), (Spans{{0, 3}, {5, 8}, {60, 130}, {190, 200}}));
+  for (const auto& [at, start] : std::vector<std::pair<std::size_t, std::size_t>>{
+           {0, 0}, {2, 0}, {7, 5}, {60, 60}, {63, 60}, {64, 60}, {129, 60}, {199, 190}}) {
+    EXPECT_EQ(bytes.RunStart(at), start) << at;
+  }
+}
+
+TEST(ProtectedBytes, HideAndRestoreAsTheSpansDo) {
+  // Random spans over texts of every length around the 8-byte groups and
+  // 64-byte words the bytes are handled in.
+  std::mt19937 random(11);
+  for (std::size_t length = 0; length < 200; ++length) {
+    std::string text(length, ' ');
+    for (char& c : text) c = static_cast<char>('a' + random() % 26);
+    Spans spans;
+    for (std::size_t i = random() % 6; i > 0; --i) {
+      const std::size_t begin = random() % (length + 10);
+      spans.push_back({begin, begin + random() % 70});
+    }
+    const Spans normalized = zorvek_bridge::NormalizeSpans(spans, length);
+    const zorvek_bridge::ProtectedBytes bytes(length, spans);
+    ASSERT_EQ(bytes.ToSpans(), normalized) << length;
+    std::string hidden = text;
+    zorvek_bridge::Hide(hidden.data(), bytes);
+    ASSERT_EQ(hidden, zorvek_bridge::Hidden(text, normalized)) << length;
+    std::string translated = hidden;
+    for (char& c : translated) c = c == zorvek_bridge::kHiddenByte ? c : 'Z';
+    zorvek_bridge::Restore(translated.data(), text, bytes);
+    std::string expected(length, 'Z');
+    zorvek_bridge::Restore(expected, 0, text, normalized);
+    ASSERT_EQ(translated, expected) << length;
+  }
 }
 
 TEST(ProtectedSpans, RestoreUndoesHidden) {
