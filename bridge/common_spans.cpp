@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "ascii.h"
+#include "block_masks.h"
 #include "byte_search.h"
-#include "markup_masks.h"
 
 namespace zorvek_bridge {
 
@@ -201,15 +201,21 @@ void FindEntitiesAndUrls(std::string_view text, Found& spans) {
     for (std::size_t k = 0; k < blocks; ++k) {
       const std::size_t block = base + k * kMaskBlock;
       const MarkupMasks& found = masks[k];
-      const std::uint64_t open_after = TagOpenAfter(found.opens, found.closes, open);
-      // Bit i: byte i lies inside a tag, after its "<" and up to its ">".
-      const std::uint64_t inside = open_after << 1 | std::uint64_t{open};
-      open = (open_after >> 63) != 0;
       // "." after three "w" or "W"; those of the block before come in from below.
       const std::uint64_t www_dots = found.dots & (found.ws << 1 | ws_before >> 63) &
                                      (found.ws << 2 | ws_before >> 62) & (found.ws << 3 | ws_before >> 61);
       ws_before = found.ws;
-      if ((found.ampersands | found.colons | www_dots) == 0) continue;
+      if ((found.ampersands | found.colons | www_dots) == 0) {
+        // Nothing to look at: a tag is open after the block when its last "<" or ">" is a "<".
+        if (const std::uint64_t brackets = found.opens | found.closes; brackets != 0) {
+          open = ((found.opens >> (63 - std::countl_zero(brackets))) & 1) != 0;
+        }
+        continue;
+      }
+      const std::uint64_t open_after = TagOpenAfter(found.opens, found.closes, open);
+      // Bit i: byte i lies inside a tag, after its "<" and up to its ">".
+      const std::uint64_t inside = open_after << 1 | std::uint64_t{open};
+      open = (open_after >> 63) != 0;
       for (std::uint64_t ampersands = found.ampersands & ~inside; ampersands != 0; ampersands &= ampersands - 1) {
         const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(ampersands));
         if (const std::size_t end = EntityEnd(text, at); end != kNone) Keep(spans, {at, end});

@@ -1,10 +1,11 @@
 #include "protected_spans.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "block_masks.h"
 
 namespace zorvek_bridge {
 
@@ -94,6 +95,7 @@ void Restore(std::string& translated, std::size_t offset, std::string_view origi
 void ProtectedBytes::Add(Span span) {
   const std::size_t end = std::min(span.end, size_);
   if (span.begin >= end) return;
+  any_ = true;
   const std::size_t first = span.begin / 64;
   const std::size_t last = (end - 1) / 64;
   const std::uint64_t head = ~std::uint64_t{0} << (span.begin % 64);
@@ -136,69 +138,12 @@ Spans ProtectedBytes::ToSpans() const {
   return spans;
 }
 
-namespace {
-
-// Each byte 0xFF where bit i of the index is set, 0 elsewhere.
-constexpr std::array<std::uint64_t, 256> kByteMasks = [] {
-  std::array<std::uint64_t, 256> masks{};
-  for (std::size_t bits = 0; bits < 256; ++bits) {
-    for (std::size_t i = 0; i < 8; ++i) {
-      if ((bits >> i) & 1) masks[bits] |= std::uint64_t{0xFF} << (8 * i);
-    }
-  }
-  return masks;
-}();
-
-// Calls `blend(at, byte_mask)` for each group of eight bytes that has a
-// protected byte and lies wholly in the text (byte_mask as kByteMasks gives
-// it), and `one(at)` for each protected byte of a last, shorter group.
-template <typename Blend, typename One>
-void ForEachProtectedGroup(const ProtectedBytes& bytes, Blend blend, One one) {
-  for (std::size_t k = 0; k < bytes.Words(); ++k) {
-    for (std::uint64_t word = bytes.Word(k); word != 0;) {
-      const int group = std::countr_zero(word) / 8;
-      const std::size_t at = k * 64 + static_cast<std::size_t>(group) * 8;
-      const std::uint64_t bits = (word >> (group * 8)) & 0xFF;
-      word &= ~(std::uint64_t{0xFF} << (group * 8));
-      if (at + 8 <= bytes.size() && std::endian::native == std::endian::little) {
-        blend(at, kByteMasks[bits]);
-      } else {
-        for (std::size_t i = 0; i < 8; ++i) {
-          if ((bits >> i) & 1) one(at + i);
-        }
-      }
-    }
-  }
-}
-
-constexpr std::uint64_t kHiddenWord = 0x0101010101010101 * static_cast<unsigned char>(kHiddenByte);
-
-}  // namespace
-
 void Hide(char* text, const ProtectedBytes& bytes) {
-  ForEachProtectedGroup(
-      bytes,
-      [&](std::size_t at, std::uint64_t mask) {
-        std::uint64_t word;
-        std::memcpy(&word, text + at, sizeof word);
-        word = (word & ~mask) | (kHiddenWord & mask);
-        std::memcpy(text + at, &word, sizeof word);
-      },
-      [&](std::size_t at) { text[at] = kHiddenByte; });
+  if (bytes.Any()) FillByMasks(text, bytes.size(), bytes.WordData(), kHiddenByte);
 }
 
 void Restore(char* translated, std::string_view original, const ProtectedBytes& bytes) {
-  ForEachProtectedGroup(
-      bytes,
-      [&](std::size_t at, std::uint64_t mask) {
-        std::uint64_t word;
-        std::uint64_t kept;
-        std::memcpy(&word, translated + at, sizeof word);
-        std::memcpy(&kept, original.data() + at, sizeof kept);
-        word = (word & ~mask) | (kept & mask);
-        std::memcpy(translated + at, &word, sizeof word);
-      },
-      [&](std::size_t at) { translated[at] = original[at]; });
+  if (bytes.Any()) CopyByMasks(translated, original.data(), bytes.size(), bytes.WordData());
 }
 
 }  // namespace zorvek_bridge

@@ -60,6 +60,8 @@ class ProtectedBytes {
   void Add(const Spans& spans) {
     for (const Span& span : spans) Add(span);
   }
+  // Whether any byte is protected.
+  bool Any() const { return any_; }
   bool Has(std::size_t at) const { return ((words_[at / 64] >> (at % 64)) & 1) != 0; }
   // Where the run of protected bytes that the protected byte `at` lies in begins.
   std::size_t RunStart(std::size_t at) const;
@@ -67,13 +69,14 @@ class ProtectedBytes {
   Spans ToSpans() const;
   // Bit i: byte 64 * k + i is protected.
   std::uint64_t Word(std::size_t k) const { return words_[k]; }
-  std::size_t Words() const { return words_.size(); }
+  const std::uint64_t* WordData() const { return words_.data(); }
 
   friend bool operator==(const ProtectedBytes&, const ProtectedBytes&) = default;
 
  private:
   std::size_t size_;
   std::vector<std::uint64_t> words_;
+  bool any_ = false;
 };
 
 // Every byte of `text` (of bytes.size() bytes) that `bytes` protects becomes kHiddenByte.

@@ -1,0 +1,53 @@
+// A text 64 bytes at a time with one bit a byte: the bytes that bound markup
+// and the spans clients protect found into masks, which lets a search read a
+// text once and stop only where such a byte lies; and bytes written where a
+// mask says, which hides and restores protected bytes a block at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zorvek_bridge {
+
+inline constexpr std::size_t kMaskBlock = 64;
+
+// Bit i of each word is set when byte i of a block is that word's byte.
+struct MarkupMasks {
+  std::uint64_t opens = 0;       // "<"
+  std::uint64_t closes = 0;      // ">"
+  std::uint64_t ampersands = 0;  // "&"
+  std::uint64_t colons = 0;      // ":"
+  std::uint64_t dots = 0;        // "."
+  std::uint64_t ws = 0;          // "w" and "W"
+  friend bool operator==(const MarkupMasks&, const MarkupMasks&) = default;
+};
+
+// The instructions the masks are found with. Plain runs everywhere; the
+// others only where BlockLayersHere() lists them.
+enum class BlockLayer { Plain, Sse2, Avx2, Avx512Bw, Neon };
+
+// The layers this processor runs, the one FindMarkupMasks() uses first.
+const std::vector<BlockLayer>& BlockLayersHere();
+
+const char* BlockLayerName(BlockLayer layer);
+
+// masks[k] for the k-th block of 64 bytes at `text`, for `blocks` blocks.
+void FindMarkupMasks(const char* text, std::size_t blocks, MarkupMasks* masks);
+
+// The same with a given layer, one BlockLayersHere() lists.
+void FindMarkupMasksWith(BlockLayer layer, const char* text, std::size_t blocks, MarkupMasks* masks);
+
+// Each byte of `to` (`size` bytes) whose bit is set in masks[k] for its
+// block k becomes `byte`. No bit may be set for a byte past `size`; no byte
+// whose bit is clear is written, nor any past `size` read.
+void FillByMasks(char* to, std::size_t size, const std::uint64_t* masks, char byte);
+
+// The same, each such byte becoming the byte of `from` at its place.
+void CopyByMasks(char* to, const char* from, std::size_t size, const std::uint64_t* masks);
+
+// Both with a given layer, one BlockLayersHere() lists.
+void FillByMasksWith(BlockLayer layer, char* to, std::size_t size, const std::uint64_t* masks, char byte);
+void CopyByMasksWith(BlockLayer layer, char* to, const char* from, std::size_t size, const std::uint64_t* masks);
+
+}  // namespace zorvek_bridge

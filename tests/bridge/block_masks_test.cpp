@@ -1,0 +1,87 @@
+// Every layer the processor has finds the masks the plain one does, and
+// writes by masks as the plain one does.
+#include "block_masks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zorvek_bridge::BlockLayer;
+using zorvek_bridge::kMaskBlock;
+using zorvek_bridge::MarkupMasks;
+
+std::vector<MarkupMasks> MasksWith(BlockLayer layer, const std::string& text) {
+  std::vector<MarkupMasks> masks(text.size() / kMaskBlock);
+  zorvek_bridge::FindMarkupMasksWith(layer, text.data(), masks.size(), masks.data());
+  return masks;
+}
+
+TEST(MarkupMasks, PlainSetsOneBitForEachByteOfItsKind) {
+  std::string text(2 * kMaskBlock, 'a');
+  text[0] = '<';
+  text[63] = '>';
+  text[64] = '&';
+  text[100] = ':';
+  text[127] = '.';
+  text[5] = '\x80' | '<';  // the same low bits, another byte
+  const std::vector<MarkupMasks> masks = MasksWith(BlockLayer::Plain, text);
+  EXPECT_EQ(masks[0], (MarkupMasks{1, std::uint64_t{1} << 63, 0, 0, 0}));
+  EXPECT_EQ(masks[1], (MarkupMasks{0, 0, 1, std::uint64_t{1} << 36, std::uint64_t{1} << 63}));
+}
+
+TEST(MarkupMasks, EveryLayerHereMatchesThePlainOne) {
+  // Every byte value in every place of a block, and random blocks rich in
+  // the bytes masked.
+  std::string text;
+  for (int value = 0; value < 256; ++value) text.append(kMaskBlock, static_cast<char>(value));
+  for (std::size_t at = 0; at < kMaskBlock; ++at) {
+    std::string block(kMaskBlock, 'x');
+    block[at] = '<';
+    block[(at + 1) % kMaskBlock] = '.';
+    text += block;
+  }
+  constexpr std::string_view kAlphabet = "<>&:.;x\x80\xff";
+  std::mt19937 random(7);
+  for (int i = 0; i < 64 * 500; ++i) text += kAlphabet[random() % kAlphabet.size()];
+  const std::vector<MarkupMasks> plain = MasksWith(BlockLayer::Plain, text);
+  for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
+    EXPECT_EQ(MasksWith(layer, text), plain) << zorvek_bridge::BlockLayerName(layer);
+  }
+}
+
+TEST(MaskWrites, EveryLayerHereWritesWhereTheBitsSayAndNowhereElse) {
+  // Texts of every length over a few blocks, random masks clear past the
+  // end, written inside a larger buffer whose bytes around must stay.
+  std::mt19937_64 random(5);
+  for (std::size_t size = 0; size <= 3 * kMaskBlock + 9; ++size) {
+    std::vector<std::uint64_t> masks((size + kMaskBlock - 1) / kMaskBlock);
+    for (std::size_t k = 0; k < masks.size(); ++k) {
+      masks[k] = random() & random();
+      if ((k + 1) * kMaskBlock > size) masks[k] &= (std::uint64_t{1} << (size % kMaskBlock)) - 1;
+    }
+    std::string from(size, ' ');
+    for (char& c : from) c = static_cast<char>('A' + random() % 26);
+    std::string expected_fill(size, 'x');
+    std::string expected_copy(size, 'x');
+    for (std::size_t at = 0; at < size; ++at) {
+      if ((masks[at / kMaskBlock] >> (at % kMaskBlock)) & 1) {
+        expected_fill[at] = '#';
+        expected_copy[at] = from[at];
+      }
+    }
+    for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
+      std::string filled = "[" + std::string(size, 'x') + "]";
+      zorvek_bridge::FillByMasksWith(layer, filled.data() + 1, size, masks.data(), '#');
+      EXPECT_EQ(filled, "[" + expected_fill + "]") << zorvek_bridge::BlockLayerName(layer) << " " << size;
+      std::string copied = "[" + std::string(size, 'x') + "]";
+      zorvek_bridge::CopyByMasksWith(layer, copied.data() + 1, from.data(), size, masks.data());
+      EXPECT_EQ(copied, "[" + expected_copy + "]") << zorvek_bridge::BlockLayerName(layer) << " " << size;
+    }
+  }
+}
+
+}  // namespace
