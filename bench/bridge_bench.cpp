@@ -7,7 +7,8 @@
 // 1 KB to 4 MB. bytes_per_second is the pipeline's throughput over all
 // runs, GB_per_s in its fastest run; vs_module is its time over the module's
 // own hook on the same bytes handed over raw in pieces of the most it takes,
-// the fastest of alternating batches of each.
+// the fastest of alternating batches of each. The context names the
+// processor and the instructions the core's 64-byte blocks ran on.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "block_masks.h"
 #include "common_spans.h"
 #include "hook_pipeline.h"
 #include "module_loader.h"
@@ -168,6 +170,7 @@ void Pipeline(benchmark::State& state, const Load& load, std::size_t length, boo
 
 int RegisterAll() {
   benchmark::AddCustomContext("processor", zorvek_bench::ProcessorName());
+  benchmark::AddCustomContext("block layer", zorvek_bridge::BlockLayerName(zorvek_bridge::BlockLayersHere().front()));
   for (const Load& load : kLoads) {
     for (const std::size_t length : kLengths) {
       for (const bool receive : {false, true}) {

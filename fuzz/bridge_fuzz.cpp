@@ -1,9 +1,10 @@
 // The bridge core on any text, longer than the module's cap too, with any
-// protected spans: the one-pass finder covers what the two finders do;
-// hiding then restoring gives the text back; what goes out
-// is the module's rule applied to the whole text with the spans untouched;
-// what is shown is that rule's other direction in one bracket; pieces stay
-// few; and nothing is written past a buffer the core sizes (AddressSanitizer).
+// protected spans: the one-pass finder covers what the two finders do, as
+// spans and as bytes; hiding then restoring gives the text back; what goes
+// out is the module's rule applied to the whole text with the spans
+// untouched; what is shown is that rule's other direction in one bracket;
+// pieces stay few; and nothing is written past a buffer the core sizes
+// (AddressSanitizer).
 // The first byte also picks the translation pass the module runs, among those
 // the processor has.
 #include <cstddef>
@@ -75,9 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Spans found;
   zorvek_bridge::AddEntities(text, found);
   zorvek_bridge::AddUrls(text, found);
+  found = zorvek_bridge::NormalizeSpans(found, text.size());
   Spans in_one_pass;
   zorvek_bridge::AddEntitiesAndUrls(text, in_one_pass);
-  Check(zorvek_bridge::NormalizeSpans(in_one_pass, text.size()) == zorvek_bridge::NormalizeSpans(found, text.size()));
+  Check(zorvek_bridge::NormalizeSpans(in_one_pass, text.size()) == found);
+  zorvek_bridge::ProtectedBytes as_bytes(text.size());
+  zorvek_bridge::AddEntitiesAndUrls(text, as_bytes);
+  Check(as_bytes.ToSpans() == found);
 
   const Spans normalized = zorvek_bridge::NormalizeSpans(spans, text.size());
   std::string restored = zorvek_bridge::Hidden(text, normalized);
