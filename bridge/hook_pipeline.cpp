@@ -10,8 +10,11 @@ namespace zorvek_bridge {
 
 namespace {
 
-// Protects every NUL byte of `text` too: the module would take it for the end.
-void ProtectNuls(std::string_view text, ProtectedBytes& protect) {
+// `protect` for `text` exactly, with every NUL byte of it protected too: the
+// module would take one for the end. Bytes given for a text of another size
+// are clipped or padded to this one's, so that no mask reaches past it.
+void FitAndProtectNuls(std::string_view text, ProtectedBytes& protect) {
+  if (protect.size() != text.size()) protect = ProtectedBytes(text.size(), protect.ToSpans());
   for (const char* nul = static_cast<const char*>(std::memchr(text.data(), '\0', text.size())); nul != nullptr;
        nul = static_cast<const char*>(std::memchr(nul + 1, '\0', text.data() + text.size() - nul - 1))) {
     const auto at = static_cast<std::size_t>(nul - text.data());
@@ -40,7 +43,7 @@ class PieceBuffer {
 
 std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text, ProtectedBytes protect) {
   std::string sent(text);
-  ProtectNuls(text, protect);
+  FitAndProtectNuls(text, protect);
   Hide(sent.data(), protect);
   const std::vector<Piece> pieces = SplitIntoPieces(sent, protect, ZORVEK_MAX_MESSAGE_CHARS);
   // The module keeps every character in its place, so each piece is
@@ -67,7 +70,7 @@ std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& mod
   std::string shown;
   shown.reserve(kBracketOpenLength + text.size() + 1);
   shown.append(kBracketOpenLength, '\0').append(text).push_back('\0');
-  ProtectNuls(text, protect);
+  FitAndProtectNuls(text, protect);
   Hide(shown.data() + kBracketOpenLength, protect);
   const std::string_view within(shown.data() + kBracketOpenLength, text.size());
   const std::vector<Piece> pieces = SplitIntoPieces(within, protect, ZORVEK_MAX_MESSAGE_CHARS);

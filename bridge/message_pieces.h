@@ -21,9 +21,9 @@ struct Piece {
 
 // Splits `text` (as the module sees it, protected bytes hidden) into
 // consecutive pieces of at most `max_chars` bytes. A cut never lies inside a
-// tag (from "<" to the first ">"), a run of `protect`'s bytes or a valid
-// UTF-8 sequence, unless one such thing is longer than a piece; invalid UTF-8
-// never blocks a cut. A cut after white space or next to a tag is taken when
+// tag (from "<" to the first ">"), a run of `protect`'s bytes (given for a
+// text of `text`'s size) or a valid UTF-8 sequence, unless one such thing is
+// longer than a piece; invalid UTF-8 never blocks a cut. A cut after white space or next to a tag is taken when
 // one lies a little before the last cut allowed.
 // Takes time linear in the length of `text`.
 std::vector<Piece> SplitIntoPieces(std::string_view text, const ProtectedBytes& protect, std::size_t max_chars);

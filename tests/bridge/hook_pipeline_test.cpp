@@ -126,6 +126,12 @@ TEST(HookPipelineSpans, ProtectedBytesComeBackAtTheirPlaces) {
   const std::string sent = session->Send(State::ToZorvek, text, spans);
   EXPECT_EQ(sent, "O <3 ngx, q<w qfr e>r");
   EXPECT_EQ(session->Receive(State::ToEnglish, sent, spans), "[Translated: " + text + "]");
+  // Bytes given for a text of another length are fitted to this one.
+  using zorvek_bridge::ProtectedBytes;
+  EXPECT_EQ(session->Send(State::ToZorvek, "abcdef", ProtectedBytes(200, {{1, 190}})),
+            session->Send(State::ToZorvek, "abcdef", Spans{{1, 6}}));
+  EXPECT_EQ(session->Receive(State::ToEnglish, "abcdef", ProtectedBytes(2, {{1, 2}})),
+            session->Receive(State::ToEnglish, "abcdef", Spans{{1, 2}}));
   // With None nothing is touched and nothing is shown.
   EXPECT_EQ(session->Send(State::None, text, spans), text);
   EXPECT_EQ(session->Receive(State::None, text, spans), std::nullopt);
