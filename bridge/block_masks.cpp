@@ -17,7 +17,7 @@ namespace {
 
 void FindPlain(const char* text, std::size_t blocks, MarkupMasks* masks) {
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
-    MarkupMasks found;
+    MarkupMasks found{};
     for (std::size_t at = 0; at < kMaskBlock; ++at) {
       const std::uint64_t bit = std::uint64_t{1} << at;
       switch (text[at]) {
@@ -39,6 +39,9 @@ void FindPlain(const char* text, std::size_t blocks, MarkupMasks* masks) {
         case 'w':
         case 'W':
           found.ws |= bit;
+          break;
+        case ';':
+          found.semicolons |= bit;
           break;
         default:
           break;
@@ -123,8 +126,9 @@ __attribute__((target("sse2"))) void FindSse2(const char* text, std::size_t bloc
   const __m128i dot = _mm_set1_epi8('.');
   const __m128i w = _mm_set1_epi8('w');
   const __m128i lower = _mm_set1_epi8(0x20);  // "W" | 0x20 is "w", and no other byte's
+  const __m128i semicolon = _mm_set1_epi8(';');
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
-    MarkupMasks found;
+    MarkupMasks found{};
     for (unsigned part = 0; part < 4; ++part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
       found.opens |= Sse2Bits(bytes, open, part);
@@ -133,6 +137,7 @@ __attribute__((target("sse2"))) void FindSse2(const char* text, std::size_t bloc
       found.colons |= Sse2Bits(bytes, colon, part);
       found.dots |= Sse2Bits(bytes, dot, part);
       found.ws |= Sse2Bits(_mm_or_si128(bytes, lower), w, part);
+      found.semicolons |= Sse2Bits(bytes, semicolon, part);
     }
     masks[k] = found;
   }
@@ -154,12 +159,14 @@ __attribute__((target("avx2"))) void FindAvx2(const char* text, std::size_t bloc
   const __m256i dot = _mm256_set1_epi8('.');
   const __m256i w = _mm256_set1_epi8('w');
   const __m256i lower = _mm256_set1_epi8(0x20);
+  const __m256i semicolon = _mm256_set1_epi8(';');
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 32));
     masks[k] = {Avx2Bits(low, high, open),      Avx2Bits(low, high, close),
                 Avx2Bits(low, high, ampersand), Avx2Bits(low, high, colon),
-                Avx2Bits(low, high, dot),       Avx2Bits(_mm256_or_si256(low, lower), _mm256_or_si256(high, lower), w)};
+                Avx2Bits(low, high, dot),       Avx2Bits(_mm256_or_si256(low, lower), _mm256_or_si256(high, lower), w),
+                Avx2Bits(low, high, semicolon)};
   }
 }
 
@@ -216,11 +223,13 @@ __attribute__((target("avx512f,avx512bw"))) void FindAvx512Bw(const char* text, 
   const __m512i dot = _mm512_set1_epi8('.');
   const __m512i w = _mm512_set1_epi8('w');
   const __m512i lower = _mm512_set1_epi8(0x20);
+  const __m512i semicolon = _mm512_set1_epi8(';');
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
     const __m512i bytes = _mm512_loadu_si512(text);
     masks[k] = {_mm512_cmpeq_epi8_mask(bytes, open),      _mm512_cmpeq_epi8_mask(bytes, close),
                 _mm512_cmpeq_epi8_mask(bytes, ampersand), _mm512_cmpeq_epi8_mask(bytes, colon),
-                _mm512_cmpeq_epi8_mask(bytes, dot),       _mm512_cmpeq_epi8_mask(_mm512_or_si512(bytes, lower), w)};
+                _mm512_cmpeq_epi8_mask(bytes, dot),       _mm512_cmpeq_epi8_mask(_mm512_or_si512(bytes, lower), w),
+                _mm512_cmpeq_epi8_mask(bytes, semicolon)};
   }
 }
 
@@ -269,7 +278,7 @@ void FindNeon(const char* text, std::size_t blocks, MarkupMasks* masks) {
       sums = vpaddq_u8(sums, sums);
       return vgetq_lane_u64(vreinterpretq_u64_u8(sums), 0);
     };
-    masks[k] = {bits('<'), bits('>'), bits('&'), bits(':'), bits('.'), bits('w', 0x20)};
+    masks[k] = {bits('<'), bits('>'), bits('&'), bits(':'), bits('.'), bits('w', 0x20), bits(';')};
   }
 }
 

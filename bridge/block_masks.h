@@ -13,13 +13,16 @@ namespace zorvek_bridge {
 inline constexpr std::size_t kMaskBlock = 64;
 
 // Bit i of each word is set when byte i of a block is that word's byte.
+// Left uninitialized unless asked (`MarkupMasks{}`): the finder keeps an
+// array of them that every call fills.
 struct MarkupMasks {
-  std::uint64_t opens = 0;       // "<"
-  std::uint64_t closes = 0;      // ">"
-  std::uint64_t ampersands = 0;  // "&"
-  std::uint64_t colons = 0;      // ":"
-  std::uint64_t dots = 0;        // "."
-  std::uint64_t ws = 0;          // "w" and "W"
+  std::uint64_t opens;       // "<"
+  std::uint64_t closes;      // ">"
+  std::uint64_t ampersands;  // "&"
+  std::uint64_t colons;      // ":"
+  std::uint64_t dots;        // "."
+  std::uint64_t ws;          // "w" and "W"
+  std::uint64_t semicolons;  // ";"
   friend bool operator==(const MarkupMasks&, const MarkupMasks&) = default;
 };
 

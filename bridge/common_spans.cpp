@@ -116,20 +116,23 @@ std::uint64_t TagOpenAfter(std::uint64_t opens, std::uint64_t closes, bool open)
 // Blocks whose masks are found in one call.
 constexpr std::size_t kBlocksAtOnce = 64;
 
-// The masks of the blocks of `text` from `base`, at most kBlocksAtOnce;
-// returns how many. A last block shorter than 64 bytes is read from a copy
-// padded with NULs, which are none of the bytes masked.
+// The masks of the blocks of `text` from `base`: of at most kBlocksAtOnce
+// to go through, whose number it returns, and of the block after them (all
+// clear past the text), which an entity begun in the last may end in. A
+// last block shorter than 64 bytes is read from a copy padded with NULs,
+// which are none of the bytes masked.
 std::size_t FindMasks(std::string_view text, std::size_t base, MarkupMasks* masks) {
   const std::size_t rest = text.size() - base;
-  std::size_t blocks = std::min(kBlocksAtOnce, rest / kMaskBlock);
-  FindMarkupMasks(text.data() + base, blocks, masks);
-  if (blocks < kBlocksAtOnce && rest % kMaskBlock != 0) {
+  const std::size_t wanted = std::min((rest + kMaskBlock - 1) / kMaskBlock, kBlocksAtOnce + 1);
+  const std::size_t whole = std::min(wanted, rest / kMaskBlock);
+  FindMarkupMasks(text.data() + base, whole, masks);
+  if (whole < wanted) {
     char last[kMaskBlock] = {};
-    std::memcpy(last, text.data() + base + blocks * kMaskBlock, rest % kMaskBlock);
-    FindMarkupMasks(last, 1, masks + blocks);
-    ++blocks;
+    std::memcpy(last, text.data() + base + whole * kMaskBlock, rest % kMaskBlock);
+    FindMarkupMasks(last, 1, masks + whole);
   }
-  return blocks;
+  if (wanted <= kBlocksAtOnce) masks[wanted] = {};
+  return std::min(wanted, kBlocksAtOnce);
 }
 
 std::size_t UrlEnd(std::string_view text, std::size_t from) {
@@ -187,11 +190,11 @@ void Keep(ProtectedBytes& bytes, Span span) { bytes.Add(span); }
 template <typename Found>
 void FindEntitiesAndUrls(std::string_view text, Found& spans) {
   // The three searches of the two functions above, each going on from where
-  // it would look next. Only "&", ":" and "." after "www" are looked at;
-  // the tag state of every byte comes from the masks.
+  // it would look next. Only "&" with a ";" near, ":" and "." after "www"
+  // are looked at; the tag state of every byte comes from the masks.
   // No "<" or ">" lies between the start of an entity or an address and the
   // byte it is found from, so the state there is that byte's.
-  MarkupMasks masks[kBlocksAtOnce];
+  MarkupMasks masks[kBlocksAtOnce + 1];
   bool open = false;            // a tag is open after the last byte of the block before
   std::uint64_t ws_before = 0;  // the block before's "w" bits, moved down by 64
   std::size_t taken = 0;        // where the last "scheme://" address ended, and the next ":" is looked for
@@ -205,7 +208,10 @@ void FindEntitiesAndUrls(std::string_view text, Found& spans) {
       const std::uint64_t www_dots = found.dots & (found.ws << 1 | ws_before >> 63) &
                                      (found.ws << 2 | ws_before >> 62) & (found.ws << 3 | ws_before >> 61);
       ws_before = found.ws;
-      if ((found.ampersands | found.colons | www_dots) == 0) {
+      // An entity ends at a ";" at most 35 bytes after its "&": in this block or the next.
+      const std::uint64_t ampersands =
+          (found.semicolons | masks[k + 1].semicolons) != 0 ? found.ampersands : std::uint64_t{0};
+      if ((ampersands | found.colons | www_dots) == 0) {
         // Nothing to look at: a tag is open after the block when its last "<" or ">" is a "<".
         if (const std::uint64_t brackets = found.opens | found.closes; brackets != 0) {
           open = ((found.opens >> (63 - std::countl_zero(brackets))) & 1) != 0;
@@ -216,8 +222,8 @@ void FindEntitiesAndUrls(std::string_view text, Found& spans) {
       // Bit i: byte i lies inside a tag, after its "<" and up to its ">".
       const std::uint64_t inside = open_after << 1 | std::uint64_t{open};
       open = (open_after >> 63) != 0;
-      for (std::uint64_t ampersands = found.ampersands & ~inside; ampersands != 0; ampersands &= ampersands - 1) {
-        const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(ampersands));
+      for (std::uint64_t outside = ampersands & ~inside; outside != 0; outside &= outside - 1) {
+        const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(outside));
         if (const std::size_t end = EntityEnd(text, at); end != kNone) Keep(spans, {at, end});
       }
       for (std::uint64_t colons = found.colons; colons != 0; colons &= colons - 1) {

@@ -10,16 +10,20 @@ namespace zorvek_bridge {
 
 namespace {
 
-// `protect` for `text` exactly, with every NUL byte of it protected too: the
-// module would take one for the end. Bytes given for a text of another size
-// are clipped or padded to this one's, so that no mask reaches past it.
-void FitAndProtectNuls(std::string_view text, ProtectedBytes& protect) {
-  if (protect.size() != text.size()) protect = ProtectedBytes(text.size(), protect.ToSpans());
-  for (const char* nul = static_cast<const char*>(std::memchr(text.data(), '\0', text.size())); nul != nullptr;
+// The bytes to hide in `text`: `protect`, or `own` when `text` has a NUL
+// byte, which the module would take for its end and so is hidden too, or
+// when `protect` was given for a text of another size (fitted to this one,
+// so that no mask reaches past it).
+const ProtectedBytes& FitAndProtectNuls(std::string_view text, const ProtectedBytes& protect, ProtectedBytes& own) {
+  const char* nul = static_cast<const char*>(std::memchr(text.data(), '\0', text.size()));
+  if (nul == nullptr && protect.size() == text.size()) return protect;
+  own = protect.size() == text.size() ? protect : ProtectedBytes(text.size(), protect.ToSpans());
+  for (; nul != nullptr;
        nul = static_cast<const char*>(std::memchr(nul + 1, '\0', text.data() + text.size() - nul - 1))) {
     const auto at = static_cast<std::size_t>(nul - text.data());
-    protect.Add({at, at + 1});
+    own.Add({at, at + 1});
   }
+  return own;
 }
 
 // One piece at a time, in a buffer the module may grow a piece in.
@@ -41,9 +45,11 @@ class PieceBuffer {
 
 }  // namespace
 
-std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text, ProtectedBytes protect) {
+std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text,
+                              const ProtectedBytes& given) {
   std::string sent(text);
-  FitAndProtectNuls(text, protect);
+  ProtectedBytes own(0);
+  const ProtectedBytes& protect = FitAndProtectNuls(text, given, own);
   Hide(sent.data(), protect);
   const std::vector<Piece> pieces = SplitIntoPieces(sent, protect, ZORVEK_MAX_MESSAGE_CHARS);
   // The module keeps every character in its place, so each piece is
@@ -65,12 +71,13 @@ std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::strin
 }
 
 std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& module, std::string_view text,
-                                             ProtectedBytes protect) {
+                                             const ProtectedBytes& given) {
   // The text goes where it is shown, after the bracket's opening.
   std::string shown;
   shown.reserve(kBracketOpenLength + text.size() + 1);
   shown.append(kBracketOpenLength, '\0').append(text).push_back('\0');
-  FitAndProtectNuls(text, protect);
+  ProtectedBytes own(0);
+  const ProtectedBytes& protect = FitAndProtectNuls(text, given, own);
   Hide(shown.data() + kBracketOpenLength, protect);
   const std::string_view within(shown.data() + kBracketOpenLength, text.size());
   const std::vector<Piece> pieces = SplitIntoPieces(within, protect, ZORVEK_MAX_MESSAGE_CHARS);

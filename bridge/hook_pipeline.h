@@ -31,7 +31,8 @@ class TranslationError : public std::runtime_error {
 // letter outside tags and `protect`'s bytes translated, tags, those bytes and
 // every other byte as they came, at the same positions. Throws
 // TranslationError when the module changes a piece's length.
-std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text, ProtectedBytes protect);
+std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text,
+                              const ProtectedBytes& protect);
 
 inline std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text,
                                      const Spans& spans) {
@@ -43,7 +44,7 @@ inline std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std
 // came. Empty when the module translated nothing (incoming "None"). The host
 // object must answer ShowTranslatedIM with kTranslationShown.
 std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& module, std::string_view text,
-                                             ProtectedBytes protect);
+                                             const ProtectedBytes& protect);
 
 inline std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& module, std::string_view text,
                                                     const Spans& spans) {

@@ -101,6 +101,7 @@ bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\
 std::size_t ChooseCut(std::string_view text, const ProtectedBytes& protect, std::size_t start, std::size_t limit,
                       TagStateBehind& tags) {
   const std::size_t half = start + (limit - start) / 2;
+  const bool any_protected = protect.Any();
   std::size_t last_allowed = kNone;
   for (std::size_t cut = limit; cut > start; --cut) {
     std::size_t open = kNone;
@@ -112,7 +113,7 @@ std::size_t ChooseCut(std::string_view text, const ProtectedBytes& protect, std:
       continue;
     }
     // Inside a run of protected bytes: go on from before the run.
-    if (protect.Has(cut - 1) && protect.Has(cut)) {
+    if (any_protected && protect.Has(cut - 1) && protect.Has(cut)) {
       const std::size_t run = protect.RunStart(cut - 1);
       if (run <= start) break;
       cut = run + 1;

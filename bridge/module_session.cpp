@@ -113,16 +113,16 @@ CommandOutcome ModuleSession::Command(Settings settings, const char* word, const
   return {true, settings};
 }
 
-std::string ModuleSession::Send(State state, std::string_view text, ProtectedBytes protect) {
+std::string ModuleSession::Send(State state, std::string_view text, const ProtectedBytes& protect) {
   if (state == State::None) return std::string(text);
   HoldState(kOutgoingWord, outgoing_, state);
-  return TranslateOutgoing(Entry(), text, std::move(protect));
+  return TranslateOutgoing(Entry(), text, protect);
 }
 
-std::optional<std::string> ModuleSession::Receive(State state, std::string_view text, ProtectedBytes protect) {
+std::optional<std::string> ModuleSession::Receive(State state, std::string_view text, const ProtectedBytes& protect) {
   if (state == State::None) return std::nullopt;
   HoldState(kIncomingWord, incoming_, state);
-  return TranslateIncoming(Entry(), text, std::move(protect));
+  return TranslateIncoming(Entry(), text, protect);
 }
 
 }  // namespace zorvek_bridge

@@ -42,14 +42,14 @@ class ModuleSession {
   CommandOutcome Command(Settings settings, const char* word, const char* argument, const ReplySink& replies);
 
   // `text` as it goes out with the outgoing state `state`; see TranslateOutgoing.
-  std::string Send(State state, std::string_view text, ProtectedBytes protect);
+  std::string Send(State state, std::string_view text, const ProtectedBytes& protect);
   std::string Send(State state, std::string_view text, const Spans& spans = {}) {
     return Send(state, text, ProtectedBytes(text.size(), spans));
   }
 
   // `text` as it is shown with the incoming state `state`, bracketed; empty
   // when `state` is None. See TranslateIncoming.
-  std::optional<std::string> Receive(State state, std::string_view text, ProtectedBytes protect);
+  std::optional<std::string> Receive(State state, std::string_view text, const ProtectedBytes& protect);
   std::optional<std::string> Receive(State state, std::string_view text, const Spans& spans = {}) {
     return Receive(state, text, ProtectedBytes(text.size(), spans));
   }

@@ -101,29 +101,30 @@ void ProtectedBytes::Add(Span span) {
   const std::uint64_t head = ~std::uint64_t{0} << (span.begin % 64);
   const std::uint64_t tail = ~std::uint64_t{0} >> (63 - (end - 1) % 64);
   if (first == last) {
-    words_[first] |= head & tail;
+    Data()[first] |= head & tail;
     return;
   }
-  words_[first] |= head;
-  std::fill(words_.begin() + static_cast<std::ptrdiff_t>(first + 1), words_.begin() + static_cast<std::ptrdiff_t>(last),
-            ~std::uint64_t{0});
-  words_[last] |= tail;
+  std::uint64_t* const words = Data();
+  words[first] |= head;
+  std::fill(words + first + 1, words + last, ~std::uint64_t{0});
+  words[last] |= tail;
 }
 
 std::size_t ProtectedBytes::RunStart(std::size_t at) const {
   std::size_t k = at / 64;
-  std::uint64_t free_below = ~words_[k] & ((std::uint64_t{1} << (at % 64)) - 1);
+  const std::uint64_t* const words = Data();
+  std::uint64_t free_below = ~words[k] & ((std::uint64_t{1} << (at % 64)) - 1);
   while (free_below == 0) {
     if (k == 0) return 0;
-    free_below = ~words_[--k];
+    free_below = ~words[--k];
   }
   return k * 64 + static_cast<std::size_t>(64 - std::countl_zero(free_below));
 }
 
 Spans ProtectedBytes::ToSpans() const {
   Spans spans;
-  for (std::size_t k = 0; k < words_.size(); ++k) {
-    for (std::uint64_t word = words_[k]; word != 0;) {
+  for (std::size_t k = 0; k < WordsFor(size_); ++k) {
+    for (std::uint64_t word = Data()[k]; word != 0;) {
       const int first = std::countr_zero(word);
       const int run = std::countr_one(word >> first);
       const std::size_t begin = k * 64 + static_cast<std::size_t>(first);

@@ -7,6 +7,7 @@
 // the original bytes back at the same positions afterwards.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,7 +53,7 @@ void Restore(std::string& translated, std::size_t offset, std::string_view origi
 // overlap, touch or reach past the end: their bits merge, clipped to the text.
 class ProtectedBytes {
  public:
-  explicit ProtectedBytes(std::size_t size) : size_(size), words_((size + 63) / 64) {}
+  explicit ProtectedBytes(std::size_t size) : size_(size), heap_(WordsFor(size) > kInlineWords ? WordsFor(size) : 0) {}
   ProtectedBytes(std::size_t size, const Spans& spans) : ProtectedBytes(size) { Add(spans); }
 
   std::size_t size() const { return size_; }
@@ -62,20 +63,27 @@ class ProtectedBytes {
   }
   // Whether any byte is protected.
   bool Any() const { return any_; }
-  bool Has(std::size_t at) const { return ((words_[at / 64] >> (at % 64)) & 1) != 0; }
+  bool Has(std::size_t at) const { return ((Data()[at / 64] >> (at % 64)) & 1) != 0; }
   // Where the run of protected bytes that the protected byte `at` lies in begins.
   std::size_t RunStart(std::size_t at) const;
   // The runs as spans, as NormalizeSpans() leaves them.
   Spans ToSpans() const;
   // Bit i: byte 64 * k + i is protected.
-  std::uint64_t Word(std::size_t k) const { return words_[k]; }
-  const std::uint64_t* WordData() const { return words_.data(); }
+  std::uint64_t Word(std::size_t k) const { return Data()[k]; }
+  const std::uint64_t* WordData() const { return Data(); }
 
   friend bool operator==(const ProtectedBytes&, const ProtectedBytes&) = default;
 
  private:
+  // The bits of texts up to 1 KB are kept inline: a usual message costs no allocation.
+  static constexpr std::size_t kInlineWords = 16;
+  static constexpr std::size_t WordsFor(std::size_t size) { return (size + 63) / 64; }
+  const std::uint64_t* Data() const { return heap_.empty() ? inline_.data() : heap_.data(); }
+  std::uint64_t* Data() { return heap_.empty() ? inline_.data() : heap_.data(); }
+
   std::size_t size_;
-  std::vector<std::uint64_t> words_;
+  std::array<std::uint64_t, kInlineWords> inline_{};
+  std::vector<std::uint64_t> heap_;
   bool any_ = false;
 };
 

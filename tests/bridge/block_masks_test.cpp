@@ -27,10 +27,13 @@ TEST(MarkupMasks, PlainSetsOneBitForEachByteOfItsKind) {
   text[64] = '&';
   text[100] = ':';
   text[127] = '.';
+  text[10] = 'w';
+  text[11] = 'W';
+  text[70] = ';';
   text[5] = '\x80' | '<';  // the same low bits, another byte
   const std::vector<MarkupMasks> masks = MasksWith(BlockLayer::Plain, text);
-  EXPECT_EQ(masks[0], (MarkupMasks{1, std::uint64_t{1} << 63, 0, 0, 0}));
-  EXPECT_EQ(masks[1], (MarkupMasks{0, 0, 1, std::uint64_t{1} << 36, std::uint64_t{1} << 63}));
+  EXPECT_EQ(masks[0], (MarkupMasks{1, std::uint64_t{1} << 63, 0, 0, 0, 0b11 << 10, 0}));
+  EXPECT_EQ(masks[1], (MarkupMasks{0, 0, 1, std::uint64_t{1} << 36, std::uint64_t{1} << 63, 0, 1 << 6}));
 }
 
 TEST(MarkupMasks, EveryLayerHereMatchesThePlainOne) {

@@ -69,16 +69,18 @@ Spans InOnePass(std::string_view text) {
 
 TEST(AddEntitiesAndUrls, CoversWhatBothFindersCover) {
   // Entities and addresses that touch, overlap, sit in tags or in each other,
-  // and the same again across the 64-byte blocks the pass reads.
+  // and the same again across the 64-byte blocks the pass reads and the
+  // 4096-byte runs of blocks it finds masks for at once.
   const std::string cases[] = {
       "Tom &amp; Jerry see https://example.org/a&amp;b;c or www.x.org&lt;",
       "<a href='http://x.org/&amp;'>http://x.org/a&amp;</a> &#x41;www.y.org",
       "awww.x &amp;www.z.org; ftp://h.example://again x://y",
       "unclosed <b https://no.org &amp; www.no.org",
       "<<a>> &lt;> >www.yes.org< &#12; &#x; &amp",
+      "&#x0123456789abcdef0123456789ABCDEF; &#x0123456789abcdef0123456789ABCDEF0; &&&&amp;",
   };
   for (const std::string& text : cases) {
-    for (const std::size_t shift : {0, 1, 40, 63, 64, 100}) {
+    for (const std::size_t shift : {0, 1, 40, 63, 64, 100, 4070, 4090, 8180}) {
       const std::string moved = std::string(shift, 'q') + text;
       EXPECT_EQ(InOnePass(moved), EntitiesThenUrls(moved)) << moved;
     }
@@ -103,11 +105,23 @@ TEST(ProtectedSpans, NormalizedSortsMergesAndClips) {
 }
 
 TEST(ProtectedBytes, HoldTheSpansAsNormalizedAndFindRunStarts) {
-  const zorvek_bridge::ProtectedBytes bytes(200, {{5, 8}, {0, 2}, {2, 3}, {60, 130}, {4, 4}, {190, 300}});
-  EXPECT_EQ(bytes.ToSpans(), (Spans{{0, 3}, {5, 8}, {60, 130}, {190, 200}}));
-  for (const auto& [at, start] : std::vector<std::pair<std::size_t, std::size_t>>{
-           {0, 0}, {2, 0}, {7, 5}, {60, 60}, {63, 60}, {64, 60}, {129, 60}, {199, 190}}) {
-    EXPECT_EQ(bytes.RunStart(at), start) << at;
+  // Kept inline for a short text, and for a long one on the heap.
+  for (const std::size_t shift : {0, 4800}) {
+    const auto moved = [&](std::size_t at) { return at + shift; };
+    const zorvek_bridge::ProtectedBytes bytes(moved(200), {{moved(5), moved(8)},
+                                                           {moved(0), moved(2)},
+                                                           {moved(2), moved(3)},
+                                                           {moved(60), moved(130)},
+                                                           {moved(4), moved(4)},
+                                                           {moved(190), moved(300)}});
+    EXPECT_EQ(bytes.ToSpans(),
+              (Spans{{moved(0), moved(3)}, {moved(5), moved(8)}, {moved(60), moved(130)}, {moved(190), moved(200)}}));
+    for (const auto& [at, start] : std::vector<std::pair<std::size_t, std::size_t>>{
+             {0, 0}, {2, 0}, {7, 5}, {60, 60}, {63, 60}, {64, 60}, {129, 60}, {199, 190}}) {
+      EXPECT_EQ(bytes.RunStart(moved(at)), moved(start)) << at;
+    }
+    const zorvek_bridge::ProtectedBytes copy = bytes;
+    EXPECT_EQ(copy, bytes);
   }
 }
 
