@@ -183,12 +183,21 @@ void AddUrls(std::string_view text, Spans& spans) {
 
 namespace {
 
+// Whether no entity or address can start in [from, to) of `text`: no ":" or
+// "." lies there, nor a ";" there or just after, where an entity begun
+// there would end. memchr finds those faster than the masks are made.
+bool NothingCanStart(std::string_view text, std::size_t from, std::size_t to) {
+  const std::size_t reach = std::min(text.size(), to + kLongestEntityName + 3);
+  return FindByte(text, '.', from, to) == kNone && FindByte(text, ';', from, reach) == kNone &&
+         FindByte(text, ':', from, to) == kNone;
+}
+
 // Where the one-pass finder puts what it finds.
 void Keep(Spans& spans, Span span) { AddSpan(spans, span); }
 void Keep(ProtectedBytes& bytes, Span span) { bytes.Add(span); }
 
-template <typename Found>
-void FindEntitiesAndUrls(std::string_view text, Found& spans) {
+template <typename Out>
+void FindEntitiesAndUrls(std::string_view text, Out& out) {
   // The three searches of the two functions above, each going on from where
   // it would look next. Only "&" with a ";" near, ":" and "." after "www"
   // are looked at; the tag state of every byte comes from the masks.
@@ -196,10 +205,23 @@ void FindEntitiesAndUrls(std::string_view text, Found& spans) {
   // byte it is found from, so the state there is that byte's.
   MarkupMasks masks[kBlocksAtOnce + 1];
   bool open = false;            // a tag is open after the last byte of the block before
-  std::uint64_t ws_before = 0;  // the block before's "w" bits, moved down by 64
+  std::uint64_t ws_before = 0;  // the "w" bits of the block before
   std::size_t taken = 0;        // where the last "scheme://" address ended, and the next ":" is looked for
   std::size_t next_www = 0;     // where the next "." is looked for
   for (std::size_t base = 0; base < text.size(); base += kBlocksAtOnce * kMaskBlock) {
+    const std::size_t end = std::min(text.size(), base + kBlocksAtOnce * kMaskBlock);
+    if (NothingCanStart(text, base, end)) {
+      if (end == text.size()) break;
+      // Only the tag state and the last "w" bits go on.
+      if (const std::size_t bracket = FindLastOfTwo(text, '<', '>', base, end); bracket != kNone) {
+        open = text[bracket] == '<';
+      }
+      ws_before = 0;
+      for (std::size_t at = end - std::min<std::size_t>(3, end - base); at < end; ++at) {
+        if (IsW(text[at])) ws_before |= std::uint64_t{1} << (63 - (end - 1 - at));
+      }
+      continue;
+    }
     const std::size_t blocks = FindMasks(text, base, masks);
     for (std::size_t k = 0; k < blocks; ++k) {
       const std::size_t block = base + k * kMaskBlock;
@@ -224,7 +246,7 @@ void FindEntitiesAndUrls(std::string_view text, Found& spans) {
       open = (open_after >> 63) != 0;
       for (std::uint64_t outside = ampersands & ~inside; outside != 0; outside &= outside - 1) {
         const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(outside));
-        if (const std::size_t end = EntityEnd(text, at); end != kNone) Keep(spans, {at, end});
+        if (const std::size_t end = EntityEnd(text, at); end != kNone) Keep(out, {at, end});
       }
       for (std::uint64_t colons = found.colons; colons != 0; colons &= colons - 1) {
         const int bit = std::countr_zero(colons);
@@ -235,7 +257,7 @@ void FindEntitiesAndUrls(std::string_view text, Found& spans) {
         while (start < at && !IsLetter(text[start])) ++start;
         if (start == at || ((inside >> bit) & 1) != 0) continue;
         taken = UrlEnd(text, at + 3);
-        Keep(spans, {start, taken});
+        Keep(out, {start, taken});
       }
       for (std::uint64_t dots = www_dots; dots != 0; dots &= dots - 1) {
         const int bit = std::countr_zero(dots);
@@ -247,7 +269,7 @@ void FindEntitiesAndUrls(std::string_view text, Found& spans) {
           continue;
         }
         next_www = UrlEnd(text, at + 1);
-        Keep(spans, {start, next_www});
+        Keep(out, {start, next_www});
       }
     }
   }

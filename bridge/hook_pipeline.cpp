@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "message_pieces.h"
@@ -14,16 +15,17 @@ namespace {
 // byte, which the module would take for its end and so is hidden too, or
 // when `protect` was given for a text of another size (fitted to this one,
 // so that no mask reaches past it).
-const ProtectedBytes& FitAndProtectNuls(std::string_view text, const ProtectedBytes& protect, ProtectedBytes& own) {
+const ProtectedBytes& FitAndProtectNuls(std::string_view text, const ProtectedBytes& protect,
+                                        std::optional<ProtectedBytes>& own) {
   const char* nul = static_cast<const char*>(std::memchr(text.data(), '\0', text.size()));
   if (nul == nullptr && protect.size() == text.size()) return protect;
   own = protect.size() == text.size() ? protect : ProtectedBytes(text.size(), protect.ToSpans());
   for (; nul != nullptr;
        nul = static_cast<const char*>(std::memchr(nul + 1, '\0', text.data() + text.size() - nul - 1))) {
     const auto at = static_cast<std::size_t>(nul - text.data());
-    own.Add({at, at + 1});
+    own->Add({at, at + 1});
   }
-  return own;
+  return *own;
 }
 
 // One piece at a time, in a buffer the module may grow a piece in.
@@ -48,7 +50,7 @@ class PieceBuffer {
 std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text,
                               const ProtectedBytes& given) {
   std::string sent(text);
-  ProtectedBytes own(0);
+  std::optional<ProtectedBytes> own;
   const ProtectedBytes& protect = FitAndProtectNuls(text, given, own);
   Hide(sent.data(), protect);
   const std::vector<Piece> pieces = SplitIntoPieces(sent, protect, ZORVEK_MAX_MESSAGE_CHARS);
@@ -76,7 +78,7 @@ std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& mod
   std::string shown;
   shown.reserve(kBracketOpenLength + text.size() + 1);
   shown.append(kBracketOpenLength, '\0').append(text).push_back('\0');
-  ProtectedBytes own(0);
+  std::optional<ProtectedBytes> own;
   const ProtectedBytes& protect = FitAndProtectNuls(text, given, own);
   Hide(shown.data() + kBracketOpenLength, protect);
   const std::string_view within(shown.data() + kBracketOpenLength, text.size());

@@ -68,8 +68,7 @@ class ProtectedBytes {
   std::size_t RunStart(std::size_t at) const;
   // The runs as spans, as NormalizeSpans() leaves them.
   Spans ToSpans() const;
-  // Bit i: byte 64 * k + i is protected.
-  std::uint64_t Word(std::size_t k) const { return Data()[k]; }
+  // Word k's bit i: byte 64 * k + i is protected.
   const std::uint64_t* WordData() const { return Data(); }
 
   friend bool operator==(const ProtectedBytes&, const ProtectedBytes&) = default;

@@ -87,6 +87,20 @@ TEST(AddEntitiesAndUrls, CoversWhatBothFindersCover) {
   }
 }
 
+TEST(AddEntitiesAndUrls, CarriesTagsAndWwwOverLongRunsWithNothingToFind) {
+  // A tag opened or closed, or "www" begun, in a long stretch with no ";",
+  // ":" or "." holds on into what comes after it.
+  const std::string filler(5000, 'q');
+  const std::string cases[] = {
+      "<a " + filler + " &amp; http://in.tag>&amp; www.out.org",
+      "<a>" + filler + "> <b " + filler + "> &lt; www.x.org",
+      filler + "www.split.org &#38;",
+      filler.substr(0, 4092) + " www.at.the.edge",
+      filler.substr(0, 4094) + "<" + "b title='&amp;'>&amp;",
+  };
+  for (const std::string& text : cases) EXPECT_EQ(InOnePass(text), EntitiesThenUrls(text)) << text.substr(0, 40);
+}
+
 TEST(AddEntitiesAndUrls, MatchesBothFindersOnRandomMarkup) {
   // Texts of the bytes the finders care about, and a few they do not.
   constexpr std::string_view kAlphabet = "<>&;#:/.wWxXa1 \t\x80";
