@@ -64,7 +64,7 @@ constexpr std::array<std::uint64_t, 256> kByteMasks = [] {
 
 // Blends eight bytes at a time, each group with a bit set; byte by byte in a
 // last group the text ends inside, and on a big-endian machine.
-// `from(at)` gives eight bytes to take at `at`, `one(at)` the byte there.
+// `eight(at)` gives the eight bytes to take at `at`, `one(at)` the byte there.
 template <typename Eight, typename One>
 void WriteByGroups(char* to, std::size_t size, const std::uint64_t* masks, std::size_t from_block, Eight eight,
                    One one) {
