@@ -8,7 +8,6 @@
 #include "ascii.h"
 #include "block_masks.h"
 #include "byte_search.h"
-#include "tag_bits.h"
 
 namespace zorvek_bridge {
 
@@ -101,6 +100,17 @@ std::size_t EntityEnd(std::string_view text, std::size_t ampersand) {
   if (digits < text.size() && (text[digits] == 'x' || text[digits] == 'X'))
     return NameEnd<IsHexDigit>(text, digits + 1);
   return NameEnd<IsDigit>(text, digits);
+}
+
+// Bit i: a tag is open after byte i, from its "<" up to, not including, its
+// ">" (the first after it). `open`: one is open before byte 0. Adding 1 at
+// each "<" to the bits that are no ">" carries through the tag and stops at
+// its ">"; a "<" inside a tag stops nothing.
+std::uint64_t TagOpenAfter(std::uint64_t opens, std::uint64_t closes, bool open) {
+  const std::uint64_t not_closes = ~closes;
+  const std::uint64_t starts = opens | std::uint64_t{open};
+  const std::uint64_t tags = ((not_closes + starts) ^ not_closes) | starts;  // each from "<" through ">"
+  return tags & not_closes;
 }
 
 // Blocks whose masks are found in one call.
@@ -230,12 +240,10 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
         }
         continue;
       }
-      // Bit i: a tag is open after byte i; then byte i + 1 lies inside it.
-      bool open_after_block = open;
-      const std::uint64_t open_after =
-          zorvek_tags::TagBytes(found.opens, found.closes, open_after_block) & ~found.closes;
+      const std::uint64_t open_after = TagOpenAfter(found.opens, found.closes, open);
+      // Bit i: byte i lies inside a tag, after its "<" and up to its ">".
       const std::uint64_t inside = open_after << 1 | std::uint64_t{open};
-      open = open_after_block;
+      open = (open_after >> 63) != 0;
       for (std::uint64_t outside = ampersands & ~inside; outside != 0; outside &= outside - 1) {
         const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(outside));
         if (const std::size_t end = EntityEnd(text, at); end != kNone) Keep(out, {at, end});

@@ -49,7 +49,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tag_bits.h"
 #include "zorvek_substitution.h"
 
 #if !defined(ZORVEK_PASS_INLINE)
@@ -95,7 +94,18 @@ ZORVEK_UNCHECKED_INLINE std::uint64_t FirstBits(std::size_t count) {
   return count == kChunkSize ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
-using zorvek_tags::TagBytes;
+// Which bytes of 64 lie inside a tag, given their '<' and '>' bits and
+// whether a tag is open before them. A byte is inside when the last '<' or
+// '>' at or before it is a '<'. Adding the '<' bits to the runs between '>'
+// bits fills each run from its first '<' up to and including the '>' that
+// ends it; a carry out of the top bit means a tag is still open after them.
+ZORVEK_UNCHECKED_INLINE std::uint64_t TagBytes(std::uint64_t opens, std::uint64_t closes, bool& open_at_end) {
+  const std::uint64_t between_closes = ~closes;
+  const std::uint64_t starts = opens | std::uint64_t{open_at_end};
+  std::uint64_t sum = 0;
+  open_at_end = __builtin_add_overflow(between_closes, starts, &sum);
+  return (sum ^ between_closes) | starts;
+}
 
 // '<', '>' and 0, each at the place of its low four bits, and 0x80 at the
 // others: a byte equals the entry at its low four bits only when it is one of
