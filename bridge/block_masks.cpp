@@ -15,6 +15,8 @@ namespace zorvek_bridge {
 
 namespace {
 
+constexpr std::size_t kNotFound = ~std::size_t{0};
+
 void FindPlain(const char* text, std::size_t blocks, MarkupMasks* masks) {
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
     MarkupMasks found{};
@@ -49,6 +51,36 @@ void FindPlain(const char* text, std::size_t blocks, MarkupMasks* masks) {
     }
     masks[k] = found;
   }
+}
+
+// Whether `byte` lies in [first, first + count): one unsigned compare.
+constexpr bool InRange(unsigned char byte, unsigned char first, unsigned char count) {
+  return static_cast<unsigned char>(byte - first) < count;
+}
+
+void FindNamesPlain(const char* text, std::size_t blocks, NameMasks* masks) {
+  for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
+    NameMasks found{};
+    for (std::size_t at = 0; at < kMaskBlock; ++at) {
+      const std::uint64_t bit = std::uint64_t{1} << at;
+      const auto byte = static_cast<unsigned char>(text[at]);
+      const auto lower = static_cast<unsigned char>(byte | 0x20);  // "A" to "Z" become "a" to "z", and no other byte
+      if (InRange(lower, 'a', 26)) found.letters |= bit;
+      if (InRange(byte, '0', 10)) found.digits |= bit;
+      if (InRange(lower, 'a', 6)) found.hex_letters |= bit;
+      if (byte == '#') found.hashes |= bit;
+      if (lower == 'x') found.xs |= bit;
+    }
+    masks[k] = found;
+  }
+}
+
+std::size_t LastOfEitherPlain(const char* text, std::size_t size, char a, char b) {
+  while (size > 0) {
+    --size;
+    if (text[size] == a || text[size] == b) return size;
+  }
+  return kNotFound;
 }
 
 // Each byte 0xFF where bit i of the index is set, 0 elsewhere.
@@ -143,6 +175,44 @@ __attribute__((target("sse2"))) void FindSse2(const char* text, std::size_t bloc
   }
 }
 
+// Bits 16 * part and on: the bytes of `bytes` in [first, first + count).
+ZORVEK_MARKUP_INLINE("sse2") std::uint64_t Sse2RangeBits(__m128i bytes, char first, char count, unsigned part) {
+  const __m128i from_first = _mm_sub_epi8(bytes, _mm_set1_epi8(first));
+  const __m128i within =
+      _mm_cmpeq_epi8(_mm_min_epu8(from_first, _mm_set1_epi8(static_cast<char>(count - 1))), from_first);
+  return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(within))} << (16 * part);
+}
+
+__attribute__((target("sse2"))) void FindNamesSse2(const char* text, std::size_t blocks, NameMasks* masks) {
+  const __m128i lower = _mm_set1_epi8(0x20);
+  for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
+    NameMasks found{};
+    for (unsigned part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
+      const __m128i lowered = _mm_or_si128(bytes, lower);
+      found.letters |= Sse2RangeBits(lowered, 'a', 26, part);
+      found.digits |= Sse2RangeBits(bytes, '0', 10, part);
+      found.hex_letters |= Sse2RangeBits(lowered, 'a', 6, part);
+      found.hashes |= Sse2Bits(bytes, _mm_set1_epi8('#'), part);
+      found.xs |= Sse2Bits(lowered, _mm_set1_epi8('x'), part);
+    }
+    masks[k] = found;
+  }
+}
+
+// 16 bytes a step from the end, then byte by byte.
+__attribute__((target("sse2"))) std::size_t LastOfEitherSse2(const char* text, std::size_t size, char a, char b) {
+  const __m128i first = _mm_set1_epi8(a);
+  const __m128i second = _mm_set1_epi8(b);
+  for (; size >= 16; size -= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + size - 16));
+    const auto found = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second))));
+    if (found != 0) return size - 16 + 31 - static_cast<std::size_t>(std::countl_zero(found));
+  }
+  return LastOfEitherPlain(text, size, a, b);
+}
+
 // The bytes of the block in `low` and `high` that are `wanted`.
 ZORVEK_MARKUP_INLINE("avx2") std::uint64_t Avx2Bits(__m256i low, __m256i high, __m256i wanted) {
   const auto low_bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted)));
@@ -168,6 +238,46 @@ __attribute__((target("avx2"))) void FindAvx2(const char* text, std::size_t bloc
                 Avx2Bits(low, high, dot),       Avx2Bits(_mm256_or_si256(low, lower), _mm256_or_si256(high, lower), w),
                 Avx2Bits(low, high, semicolon)};
   }
+}
+
+// The bytes of 32 in [first, first + count), as 32 bits.
+ZORVEK_MARKUP_INLINE("avx2") std::uint32_t Avx2HalfRangeBits(__m256i bytes, char first, char count) {
+  const __m256i from_first = _mm256_sub_epi8(bytes, _mm256_set1_epi8(first));
+  const __m256i last = _mm256_set1_epi8(static_cast<char>(count - 1));
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(from_first, last), from_first)));
+}
+
+// The bytes of the block in `low` and `high` in [first, first + count).
+ZORVEK_MARKUP_INLINE("avx2") std::uint64_t Avx2RangeBits(__m256i low, __m256i high, char first, char count) {
+  return std::uint64_t{Avx2HalfRangeBits(low, first, count)} | std::uint64_t{Avx2HalfRangeBits(high, first, count)}
+                                                                   << 32;
+}
+
+__attribute__((target("avx2"))) void FindNamesAvx2(const char* text, std::size_t blocks, NameMasks* masks) {
+  const __m256i lower = _mm256_set1_epi8(0x20);
+  for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 32));
+    const __m256i low_lowered = _mm256_or_si256(low, lower);
+    const __m256i high_lowered = _mm256_or_si256(high, lower);
+    masks[k] = {Avx2RangeBits(low_lowered, high_lowered, 'a', 26), Avx2RangeBits(low, high, '0', 10),
+                Avx2RangeBits(low_lowered, high_lowered, 'a', 6), Avx2Bits(low, high, _mm256_set1_epi8('#')),
+                Avx2Bits(low_lowered, high_lowered, _mm256_set1_epi8('x'))};
+  }
+}
+
+// 32 bytes a step from the end, then 16, then byte by byte.
+__attribute__((target("avx2"))) std::size_t LastOfEitherAvx2(const char* text, std::size_t size, char a, char b) {
+  const __m256i first = _mm256_set1_epi8(a);
+  const __m256i second = _mm256_set1_epi8(b);
+  for (; size >= 32; size -= 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + size - 32));
+    const auto found = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, first), _mm256_cmpeq_epi8(bytes, second))));
+    if (found != 0) return size - 32 + 31 - static_cast<std::size_t>(std::countl_zero(found));
+  }
+  return LastOfEitherSse2(text, size, a, b);
 }
 
 // 32 bits of a mask as 32 bytes, 0xFF where a bit is set.
@@ -233,6 +343,43 @@ __attribute__((target("avx512f,avx512bw"))) void FindAvx512Bw(const char* text, 
   }
 }
 
+// The bytes of `bytes` in [first, first + count).
+ZORVEK_MARKUP_INLINE("avx512f,avx512bw") std::uint64_t Avx512RangeBits(__m512i bytes, char first, char count) {
+  return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8(first)), _mm512_set1_epi8(count));
+}
+
+__attribute__((target("avx512f,avx512bw"))) void FindNamesAvx512Bw(const char* text, std::size_t blocks,
+                                                                   NameMasks* masks) {
+  const __m512i lower = _mm512_set1_epi8(0x20);
+  for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
+    const __m512i bytes = _mm512_loadu_si512(text);
+    const __m512i lowered = _mm512_or_si512(bytes, lower);
+    masks[k] = {Avx512RangeBits(lowered, 'a', 26), Avx512RangeBits(bytes, '0', 10), Avx512RangeBits(lowered, 'a', 6),
+                _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('#')),
+                _mm512_cmpeq_epi8_mask(lowered, _mm512_set1_epi8('x'))};
+  }
+}
+
+ZORVEK_MARKUP_INLINE("avx512f,avx512bw") std::uint64_t Avx512EitherBits(__m512i bytes, __m512i first, __m512i second) {
+  return _kor_mask64(_mm512_cmpeq_epi8_mask(bytes, first), _mm512_cmpeq_epi8_mask(bytes, second));
+}
+
+// 64 bytes a step from the end; the bytes before the last step by one
+// masked load, which reads nothing before the text.
+__attribute__((target("avx512f,avx512bw"))) std::size_t LastOfEitherAvx512Bw(const char* text, std::size_t size, char a,
+                                                                             char b) {
+  const __m512i first = _mm512_set1_epi8(a);
+  const __m512i second = _mm512_set1_epi8(b);
+  for (; size >= kMaskBlock; size -= kMaskBlock) {
+    const std::uint64_t found = Avx512EitherBits(_mm512_loadu_si512(text + size - kMaskBlock), first, second);
+    if (found != 0) return size - 1 - static_cast<std::size_t>(std::countl_zero(found));
+  }
+  if (size == 0) return kNotFound;
+  const std::uint64_t head = (std::uint64_t{1} << size) - 1;
+  const std::uint64_t found = Avx512EitherBits(_mm512_maskz_loadu_epi8(head, text), first, second) & head;
+  return found == 0 ? kNotFound : kMaskBlock - 1 - static_cast<std::size_t>(std::countl_zero(found));
+}
+
 // Whole blocks by masked stores (and loads), which touch no byte whose bit
 // is clear; a last block the text ends inside by the plain groups.
 __attribute__((target("avx512f,avx512bw"))) void FillAvx512Bw(char* to, std::size_t size, const std::uint64_t* masks,
@@ -259,51 +406,106 @@ __attribute__((target("avx512f,avx512bw"))) void CopyAvx512Bw(char* to, const ch
 
 #elif defined(__aarch64__)
 
-// Four 16-byte parts a block; each found byte keeps the bit of its place
-// within eight, and pairwise sums gather the eights into the word's bytes.
-void FindNeon(const char* text, std::size_t blocks, MarkupMasks* masks) {
+// The 64 bits of a block's four 16-byte parts of compare results: each
+// found byte keeps the bit of its place within eight, and pairwise sums
+// gather the eights into the word's bytes.
+inline std::uint64_t NeonBits(uint8x16_t part0, uint8x16_t part1, uint8x16_t part2, uint8x16_t part3) {
   const uint8x16_t weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-  for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
-    uint8x16_t parts[4];
-    for (unsigned part = 0; part < 4; ++part) {
+  const auto weighed = [&](uint8x16_t part) { return vandq_u8(part, weights); };
+  uint8x16_t sums = vpaddq_u8(vpaddq_u8(weighed(part0), weighed(part1)), vpaddq_u8(weighed(part2), weighed(part3)));
+  sums = vpaddq_u8(sums, sums);
+  return vgetq_lane_u64(vreinterpretq_u64_u8(sums), 0);
+}
+
+// A block's four 16-byte parts.
+struct NeonBlock {
+  uint8x16_t parts[4];
+  explicit NeonBlock(const char* text) {
+    for (unsigned part = 0; part < 4; ++part)
       parts[part] = vld1q_u8(reinterpret_cast<const std::uint8_t*>(text + 16 * part));
-    }
-    const auto bits = [&](char wanted, std::uint8_t set = 0) {
-      const uint8x16_t byte = vdupq_n_u8(static_cast<std::uint8_t>(wanted));
-      const uint8x16_t bits_set = vdupq_n_u8(set);
-      const auto weighed = [&](unsigned part) {
-        return vandq_u8(vceqq_u8(vorrq_u8(parts[part], bits_set), byte), weights);
-      };
-      uint8x16_t sums = vpaddq_u8(vpaddq_u8(weighed(0), weighed(1)), vpaddq_u8(weighed(2), weighed(3)));
-      sums = vpaddq_u8(sums, sums);
-      return vgetq_lane_u64(vreinterpretq_u64_u8(sums), 0);
-    };
-    masks[k] = {bits('<'), bits('>'), bits('&'), bits(':'), bits('.'), bits('w', 0x20), bits(';')};
   }
+  // The bits of the bytes for which `test` of the byte is all ones.
+  template <typename Test>
+  std::uint64_t Bits(Test test) const {
+    return NeonBits(test(parts[0]), test(parts[1]), test(parts[2]), test(parts[3]));
+  }
+  std::uint64_t Equal(char wanted, std::uint8_t set = 0) const {
+    return Bits([&](uint8x16_t bytes) {
+      return vceqq_u8(vorrq_u8(bytes, vdupq_n_u8(set)), vdupq_n_u8(static_cast<std::uint8_t>(wanted)));
+    });
+  }
+  // Bytes in [first, first + count), after `set`'s bits are set in them.
+  std::uint64_t InRange(char first, std::uint8_t count, std::uint8_t set = 0) const {
+    return Bits([&](uint8x16_t bytes) {
+      const uint8x16_t from_first =
+          vsubq_u8(vorrq_u8(bytes, vdupq_n_u8(set)), vdupq_n_u8(static_cast<std::uint8_t>(first)));
+      return vcltq_u8(from_first, vdupq_n_u8(count));
+    });
+  }
+};
+
+void FindNeon(const char* text, std::size_t blocks, MarkupMasks* masks) {
+  for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
+    const NeonBlock block(text);
+    masks[k] = {block.Equal('<'), block.Equal('>'),       block.Equal('&'), block.Equal(':'),
+                block.Equal('.'), block.Equal('w', 0x20), block.Equal(';')};
+  }
+}
+
+void FindNamesNeon(const char* text, std::size_t blocks, NameMasks* masks) {
+  for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
+    const NeonBlock block(text);
+    masks[k] = {block.InRange('a', 26, 0x20), block.InRange('0', 10), block.InRange('a', 6, 0x20), block.Equal('#'),
+                block.Equal('x', 0x20)};
+  }
+}
+
+// 16 bytes a step from the end, then byte by byte. Narrowing each 16-bit
+// lane by 4 leaves four bits a byte in one 64-bit word.
+std::size_t LastOfEitherNeon(const char* text, std::size_t size, char a, char b) {
+  const uint8x16_t first = vdupq_n_u8(static_cast<std::uint8_t>(a));
+  const uint8x16_t second = vdupq_n_u8(static_cast<std::uint8_t>(b));
+  for (; size >= 16; size -= 16) {
+    const uint8x16_t bytes = vld1q_u8(reinterpret_cast<const std::uint8_t*>(text + size - 16));
+    const uint8x16_t matches = vorrq_u8(vceqq_u8(bytes, first), vceqq_u8(bytes, second));
+    const std::uint64_t found = vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(matches), 4)), 0);
+    if (found != 0) return size - 16 + 15 - static_cast<std::size_t>(std::countl_zero(found)) / 4;
+  }
+  return LastOfEitherPlain(text, size, a, b);
 }
 
 #endif
 
-using Finder = void (*)(const char*, std::size_t, MarkupMasks*);
+// The finders of one layer.
+struct Finders {
+  void (*markup)(const char*, std::size_t, MarkupMasks*);
+  void (*names)(const char*, std::size_t, NameMasks*);
+  std::size_t (*last_of_either)(const char*, std::size_t, char, char);
+};
 
-Finder FinderOf(BlockLayer layer) {
+Finders FindersOf(BlockLayer layer) {
   switch (layer) {
 #if defined(ZORVEK_MARKUP_X86)
     case BlockLayer::Sse2:
-      return FindSse2;
+      return {FindSse2, FindNamesSse2, LastOfEitherSse2};
     case BlockLayer::Avx2:
-      return FindAvx2;
+      return {FindAvx2, FindNamesAvx2, LastOfEitherAvx2};
 #if defined(__x86_64__)
     case BlockLayer::Avx512Bw:
-      return FindAvx512Bw;
+      return {FindAvx512Bw, FindNamesAvx512Bw, LastOfEitherAvx512Bw};
 #endif
 #elif defined(__aarch64__)
     case BlockLayer::Neon:
-      return FindNeon;
+      return {FindNeon, FindNamesNeon, LastOfEitherNeon};
 #endif
     default:
-      return FindPlain;
+      return {FindPlain, FindNamesPlain, LastOfEitherPlain};
   }
+}
+
+const Finders& FindersHere() {
+  static const Finders finders = FindersOf(BlockLayersHere().front());
+  return finders;
 }
 
 using Filler = void (*)(char*, std::size_t, const std::uint64_t*, char);
@@ -392,12 +594,25 @@ const char* BlockLayerName(BlockLayer layer) {
 }
 
 void FindMarkupMasks(const char* text, std::size_t blocks, MarkupMasks* masks) {
-  static const Finder find = FinderOf(BlockLayersHere().front());
-  find(text, blocks, masks);
+  FindersHere().markup(text, blocks, masks);
 }
 
 void FindMarkupMasksWith(BlockLayer layer, const char* text, std::size_t blocks, MarkupMasks* masks) {
-  FinderOf(layer)(text, blocks, masks);
+  FindersOf(layer).markup(text, blocks, masks);
+}
+
+void FindNameMasks(const char* text, std::size_t blocks, NameMasks* masks) { FindersHere().names(text, blocks, masks); }
+
+void FindNameMasksWith(BlockLayer layer, const char* text, std::size_t blocks, NameMasks* masks) {
+  FindersOf(layer).names(text, blocks, masks);
+}
+
+std::size_t FindLastOfEither(const char* text, std::size_t size, char a, char b) {
+  return FindersHere().last_of_either(text, size, a, b);
+}
+
+std::size_t FindLastOfEitherWith(BlockLayer layer, const char* text, std::size_t size, char a, char b) {
+  return FindersOf(layer).last_of_either(text, size, a, b);
 }
 
 void FillByMasks(char* to, std::size_t size, const std::uint64_t* masks, char byte) {

@@ -26,6 +26,17 @@ struct MarkupMasks {
   friend bool operator==(const MarkupMasks&, const MarkupMasks&) = default;
 };
 
+// Bit i of each word is set when byte i of a block is of that word's kind:
+// what tells a character entity's name from the bytes around it.
+struct NameMasks {
+  std::uint64_t letters;      // ASCII letters, either case
+  std::uint64_t digits;       // "0" to "9"
+  std::uint64_t hex_letters;  // "a" to "f", either case
+  std::uint64_t hashes;       // "#"
+  std::uint64_t xs;           // "x" and "X"
+  friend bool operator==(const NameMasks&, const NameMasks&) = default;
+};
+
 // The instructions the masks are found with. Plain runs everywhere; the
 // others only where BlockLayersHere() lists them.
 enum class BlockLayer { Plain, Sse2, Avx2, Avx512Bw, Neon };
@@ -40,6 +51,15 @@ void FindMarkupMasks(const char* text, std::size_t blocks, MarkupMasks* masks);
 
 // The same with a given layer, one BlockLayersHere() lists.
 void FindMarkupMasksWith(BlockLayer layer, const char* text, std::size_t blocks, MarkupMasks* masks);
+
+// The same for the bytes of entity names.
+void FindNameMasks(const char* text, std::size_t blocks, NameMasks* masks);
+void FindNameMasksWith(BlockLayer layer, const char* text, std::size_t blocks, NameMasks* masks);
+
+// The last of the `size` bytes at `text` that is `a` or `b`, found from the
+// end a block at a time, reading nothing outside them; ~0 when none is.
+std::size_t FindLastOfEither(const char* text, std::size_t size, char a, char b);
+std::size_t FindLastOfEitherWith(BlockLayer layer, const char* text, std::size_t size, char a, char b);
 
 // Each byte of `to` (`size` bytes) whose bit is set in masks[k] for its
 // block k becomes `byte`. No bit may be set for a byte past `size`; no byte

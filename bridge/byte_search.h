@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "block_masks.h"
+
 namespace zorvek_bridge {
 
 // The first position of `c` in [from, to) of `text`, or npos. The first
@@ -83,22 +85,12 @@ inline std::size_t FindLastByte(std::string_view text, char c, std::size_t from,
 #endif
 }
 
-// The last position of `a` or `b` in [from, to), or npos. Both are looked for
-// in windows that grow eightfold as they go back, so that a near one is found
-// without a search for the other all the way back.
+// The last position of `a` or `b` in [from, to), or npos: one search back
+// for both, a block of the processor's widest vectors a step.
 inline std::size_t FindLastOfTwo(std::string_view text, char a, char b, std::size_t from, std::size_t to) {
-  std::size_t window = 64;
-  while (to > from) {
-    const std::size_t begin = to - from > window ? to - window : from;
-    const std::size_t last_a = FindLastByte(text, a, begin, to);
-    const std::size_t after_a = last_a == std::string_view::npos ? begin : last_a + 1;
-    const std::size_t last_b = FindLastByte(text, b, after_a, to);
-    if (last_b != std::string_view::npos) return last_b;
-    if (last_a != std::string_view::npos) return last_a;
-    to = begin;
-    window *= 8;
-  }
-  return std::string_view::npos;
+  if (from >= to) return std::string_view::npos;
+  const std::size_t found = FindLastOfEither(text.data() + from, to - from, a, b);
+  return found == ~std::size_t{0} ? std::string_view::npos : from + found;
 }
 
 }  // namespace zorvek_bridge

@@ -77,31 +77,6 @@ std::size_t EntityStart(std::string_view text, std::size_t semicolon) {
 
 bool IsW(char c) { return c == 'w' || c == 'W'; }
 
-// The end of a run of at most kLongestEntityName bytes of `IsNameChar`
-// from `from` when a ";" follows it (just after the ";"), or kNone.
-template <bool (*IsNameChar)(char)>
-std::size_t NameEnd(std::string_view text, std::size_t from) {
-  const std::size_t limit = std::min(text.size(), from + kLongestEntityName);
-  std::size_t end = from;
-  while (end < limit && IsNameChar(text[end])) ++end;
-  return end == from || end >= text.size() || text[end] != ';' ? kNone : end + 1;
-}
-
-bool IsLetterOrDigit(char c) { return IsLetter(c) || IsDigit(c); }
-
-// Where the entity that begins with the "&" at `ampersand` ends (after its
-// ";"), or kNone: the forms EntityStart() takes, read forwards.
-std::size_t EntityEnd(std::string_view text, std::size_t ampersand) {
-  const std::size_t name = ampersand + 1;
-  if (name >= text.size()) return kNone;
-  if (IsLetter(text[name])) return NameEnd<IsLetterOrDigit>(text, name);
-  if (text[name] != '#') return kNone;
-  const std::size_t digits = name + 1;
-  if (digits < text.size() && (text[digits] == 'x' || text[digits] == 'X'))
-    return NameEnd<IsHexDigit>(text, digits + 1);
-  return NameEnd<IsDigit>(text, digits);
-}
-
 // Bit i: a tag is open after byte i, from its "<" up to, not including, its
 // ">" (the first after it). `open`: one is open before byte 0. Adding 1 at
 // each "<" to the bits that are no ">" carries through the tag and stops at
@@ -116,23 +91,53 @@ std::uint64_t TagOpenAfter(std::uint64_t opens, std::uint64_t closes, bool open)
 // Blocks whose masks are found in one call.
 constexpr std::size_t kBlocksAtOnce = 64;
 
-// The masks of the blocks of `text` from `base`: of at most kBlocksAtOnce
-// to go through, whose number it returns, and of the block after them (all
-// clear past the text), which an entity begun in the last may end in. A
-// last block shorter than 64 bytes is read from a copy padded with NULs,
-// which are none of the bytes masked.
-std::size_t FindMasks(std::string_view text, std::size_t base, MarkupMasks* masks) {
+// The masks of the blocks of `text` from `base`, found by `find`: of at most
+// kBlocksAtOnce to go through, whose number it returns, and of the block
+// after them (all clear past the text), which an entity begun in the last
+// may end in. A last block shorter than 64 bytes is read from a copy padded
+// with NULs, which are none of the bytes masked.
+template <typename Masks>
+std::size_t FindMasks(void (*find)(const char*, std::size_t, Masks*), std::string_view text, std::size_t base,
+                      Masks* masks) {
   const std::size_t rest = text.size() - base;
   const std::size_t wanted = std::min((rest + kMaskBlock - 1) / kMaskBlock, kBlocksAtOnce + 1);
   const std::size_t whole = std::min(wanted, rest / kMaskBlock);
-  FindMarkupMasks(text.data() + base, whole, masks);
+  find(text.data() + base, whole, masks);
   if (whole < wanted) {
     char last[kMaskBlock] = {};
     std::memcpy(last, text.data() + base + whole * kMaskBlock, rest % kMaskBlock);
-    FindMarkupMasks(last, 1, masks + whole);
+    find(last, 1, masks + whole);
   }
   if (wanted <= kBlocksAtOnce) masks[wanted] = {};
   return std::min(wanted, kBlocksAtOnce);
+}
+
+// The 64 bits of two blocks' words from bit `bit` of the first on.
+std::uint64_t BitsFrom(std::uint64_t first, std::uint64_t second, int bit) {
+  return bit == 0 ? first : first >> bit | second << (64 - bit);
+}
+
+// How long the entity is whose "&" is byte `bit` of the block of `markup`
+// and `names` (each with the next block's after it), or 0 for none: the
+// forms EntityStart() takes, read forwards from the masks.
+std::size_t EntityLength(const MarkupMasks* markup, const NameMasks* names, int bit) {
+  // Bit j of each: byte j after the "&".
+  const auto after = [&](std::uint64_t first, std::uint64_t second) { return BitsFrom(first, second, bit) >> 1; };
+  const std::uint64_t semicolons = after(markup[0].semicolons, markup[1].semicolons);
+  const std::uint64_t letters = after(names[0].letters, names[1].letters);
+  const std::uint64_t digits = after(names[0].digits, names[1].digits);
+  // A name of `chars` from bit `start`, of 1 to kLongestEntityName bytes, then a ";".
+  const auto ending = [&](std::uint64_t chars, int start) -> std::size_t {
+    const auto run = static_cast<std::size_t>(std::countr_one(chars >> start));
+    if (run == 0 || run > kLongestEntityName || ((semicolons >> (start + run)) & 1) == 0) return 0;
+    return static_cast<std::size_t>(start) + run + 2;
+  };
+  if ((letters & 1) != 0) return ending(letters | digits, 0);
+  if ((after(names[0].hashes, names[1].hashes) & 1) == 0) return 0;
+  if ((after(names[0].xs, names[1].xs) & 2) != 0) {
+    return ending(digits | after(names[0].hex_letters, names[1].hex_letters), 2);
+  }
+  return ending(digits, 1);
 }
 
 std::size_t UrlEnd(std::string_view text, std::size_t from) {
@@ -204,6 +209,7 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
   // No "<" or ">" lies between the start of an entity or an address and the
   // byte it is found from, so the state there is that byte's.
   MarkupMasks masks[kBlocksAtOnce + 1];
+  NameMasks names[kBlocksAtOnce + 1];
   bool open = false;            // a tag is open after the last byte of the block before
   std::uint64_t ws_before = 0;  // the "w" bits of the block before
   std::size_t taken = 0;        // where the last "scheme://" address ended, and the next ":" is looked for
@@ -222,7 +228,11 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
       }
       continue;
     }
-    const std::size_t blocks = FindMasks(text, base, masks);
+    const std::size_t blocks = FindMasks(FindMarkupMasks, text, base, masks);
+    // The names' masks only where an entity may begin.
+    std::uint64_t any_ampersand = 0;
+    for (std::size_t k = 0; k < blocks; ++k) any_ampersand |= masks[k].ampersands;
+    if (any_ampersand != 0) FindMasks(FindNameMasks, text, base, names);
     for (std::size_t k = 0; k < blocks; ++k) {
       const std::size_t block = base + k * kMaskBlock;
       const MarkupMasks& found = masks[k];
@@ -245,8 +255,11 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
       const std::uint64_t inside = open_after << 1 | std::uint64_t{open};
       open = (open_after >> 63) != 0;
       for (std::uint64_t outside = ampersands & ~inside; outside != 0; outside &= outside - 1) {
-        const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(outside));
-        if (const std::size_t end = EntityEnd(text, at); end != kNone) Keep(out, {at, end});
+        const int bit = std::countr_zero(outside);
+        if (const std::size_t length = EntityLength(&masks[k], &names[k], bit); length != 0) {
+          const std::size_t at = block + static_cast<std::size_t>(bit);
+          Keep(out, {at, at + length});
+        }
       }
       for (std::uint64_t colons = found.colons; colons != 0; colons &= colons - 1) {
         const int bit = std::countr_zero(colons);

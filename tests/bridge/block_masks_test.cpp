@@ -13,6 +13,7 @@ namespace {
 using zorvek_bridge::BlockLayer;
 using zorvek_bridge::kMaskBlock;
 using zorvek_bridge::MarkupMasks;
+using zorvek_bridge::NameMasks;
 
 std::vector<MarkupMasks> MasksWith(BlockLayer layer, const std::string& text) {
   std::vector<MarkupMasks> masks(text.size() / kMaskBlock);
@@ -54,6 +55,51 @@ TEST(MarkupMasks, EveryLayerHereMatchesThePlainOne) {
   for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
     EXPECT_EQ(MasksWith(layer, text), plain) << zorvek_bridge::BlockLayerName(layer);
   }
+}
+
+TEST(NameMasks, EveryLayerHereMatchesThePlainOne) {
+  // Every byte value in every place of a block, then random bytes.
+  std::string text;
+  for (int value = 0; value < 256; ++value) text.append(kMaskBlock, static_cast<char>(value));
+  std::mt19937 random(11);
+  for (std::size_t i = 0; i < 4 * kMaskBlock; ++i) text += static_cast<char>(random());
+  const std::size_t blocks = text.size() / kMaskBlock;
+  std::vector<NameMasks> plain(blocks);
+  zorvek_bridge::FindNameMasksWith(BlockLayer::Plain, text.data(), blocks, plain.data());
+  for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
+    std::vector<NameMasks> names(blocks);
+    zorvek_bridge::FindNameMasksWith(layer, text.data(), blocks, names.data());
+    EXPECT_EQ(names, plain) << zorvek_bridge::BlockLayerName(layer);
+  }
+}
+
+TEST(FindLastOfEither, EveryLayerHereFindsTheLastOfEitherByteInEveryRange) {
+  // Each range of a text read from its own buffer, so that a read outside
+  // it shows under the sanitizers; the bytes wanted at the edges of blocks
+  // of 16, 32 and 64 and far from them, and bytes alike in their low bits.
+  std::string text(300, 'a');
+  for (const std::size_t at : {0, 15, 16, 31, 32, 63, 64, 65, 127, 128, 250}) text[at] = '<';
+  for (const std::size_t at : {2, 95, 160, 299}) text[at] = '>';
+  text[40] = '\xBC';  // "<" | 0x80
+  for (std::size_t from = 0; from < text.size(); ++from) {
+    for (std::size_t to = from; to <= text.size(); to += 1 + (to - from) / 40) {
+      const std::string range = text.substr(from, to - from);
+      const std::size_t last = range.find_last_of("<>");
+      const std::size_t expected = last == std::string::npos ? ~std::size_t{0} : last;
+      for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
+        const std::vector<char> alone(range.begin(), range.end());
+        ASSERT_EQ(zorvek_bridge::FindLastOfEitherWith(layer, alone.data(), alone.size(), '<', '>'), expected)
+            << zorvek_bridge::BlockLayerName(layer) << " " << from << " " << to;
+      }
+    }
+  }
+}
+
+TEST(NameMasks, PlainSetsTheBitsOfEachKind) {
+  const std::string text = "aZ09fF#xXgG@[`{/:" + std::string(kMaskBlock - 17, ' ');
+  NameMasks masks{};
+  zorvek_bridge::FindNameMasksWith(BlockLayer::Plain, text.data(), 1, &masks);
+  EXPECT_EQ(masks, (NameMasks{0b11110110011, 0b1100, 0b110001, 0b1000000, 0b110000000}));
 }
 
 TEST(MaskWrites, EveryLayerHereWritesWhereTheBitsSayAndNowhereElse) {

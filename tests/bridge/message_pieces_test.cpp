@@ -51,6 +51,22 @@ TEST(SplitIntoPieces, CutsWhereTheModuleSeesNothingCut) {
       {"never inside a UTF-8 character", "abcd\xC3\xA9\xC3\xA9", {}, 5, {"abcd", "\xC3\xA9\xC3\xA9"}},
       {"invalid UTF-8 never blocks a cut", std::string(7, '\x80'), {}, 3, {"\x80\x80\x80", "\x80\x80\x80", "\x80"}},
       {"a lead byte without its continuation", "ab\xE2\x82xyz", {}, 3, {"ab\xE2", "\x82xy", "z"}},
+      // The last bracket is searched for 64 bytes a step: tags over and far from the edges of those steps.
+      {"a tag across the 64th byte",
+       std::string(60, 'a') + "<tag>" + std::string(20, 'b'),
+       {},
+       70,
+       {std::string(60, 'a') + "<tag>", std::string(20, 'b')}},
+      {"a tag open since far back",
+       "a<" + std::string(200, 'x') + ">b",
+       {},
+       130,
+       {"a", "<" + std::string(129, 'x'), std::string(71, 'x') + ">|b"}},
+      {"the last tag closed far back",
+       "<b>" + std::string(200, 'x'),
+       {},
+       140,
+       {"<b>" + std::string(137, 'x'), std::string(63, 'x')}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Texts(c.text, SplitIntoPieces(c.text, c.spans, c.max)), c.pieces) << c.what;

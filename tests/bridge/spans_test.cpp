@@ -78,6 +78,9 @@ TEST(AddEntitiesAndUrls, CoversWhatBothFindersCover) {
       "unclosed <b https://no.org &amp; www.no.org",
       "<<a>> &lt;> >www.yes.org< &#12; &#x; &amp",
       "&#x0123456789abcdef0123456789ABCDEF; &#x0123456789abcdef0123456789ABCDEF0; &&&&amp;",
+      // Names of the most bytes taken, and of one more.
+      "&aBcdefghijklmnopqrstuvwxyz012345; &aBcdefghijklmnopqrstuvwxyz0123456; &#01234567890123456789012345678901; "
+      "&#012345678901234567890123456789012; &#xG1; &#X1g; &1a; &#a1;",
   };
   for (const std::string& text : cases) {
     for (const std::size_t shift : {0, 1, 40, 63, 64, 100, 4070, 4090, 8180}) {
@@ -103,7 +106,7 @@ TEST(AddEntitiesAndUrls, CarriesTagsAndWwwOverLongRunsWithNothingToFind) {
 
 TEST(AddEntitiesAndUrls, MatchesBothFindersOnRandomMarkup) {
   // Texts of the bytes the finders care about, and a few they do not.
-  constexpr std::string_view kAlphabet = "<>&;#:/.wWxXa1 \t\x80";
+  constexpr std::string_view kAlphabet = "<>&;#:/.wWxXaFg19 \t\x80";
   std::mt19937 random(24);
   for (int round = 0; round < 3000; ++round) {
     // Now and then longer than the blocks the pass finds masks for at once.
