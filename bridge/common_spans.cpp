@@ -92,53 +92,95 @@ std::uint64_t TagOpenAfter(std::uint64_t opens, std::uint64_t closes, bool open)
 constexpr std::size_t kBlocksAtOnce = 64;
 
 // The masks of the blocks of `text` from `base`, found by `find`: of at most
-// kBlocksAtOnce to go through, whose number it returns, and of the block
-// after them (all clear past the text), which an entity begun in the last
-// may end in. A last block shorter than 64 bytes is read from a copy padded
-// with NULs, which are none of the bytes masked.
+// kBlocksAtOnce, whose number it returns. A last block shorter than 64 bytes
+// is read from a copy padded with NULs, which are none of the bytes masked.
 template <typename Masks>
 std::size_t FindMasks(void (*find)(const char*, std::size_t, Masks*), std::string_view text, std::size_t base,
                       Masks* masks) {
   const std::size_t rest = text.size() - base;
-  const std::size_t wanted = std::min((rest + kMaskBlock - 1) / kMaskBlock, kBlocksAtOnce + 1);
-  const std::size_t whole = std::min(wanted, rest / kMaskBlock);
+  const std::size_t blocks = std::min((rest + kMaskBlock - 1) / kMaskBlock, kBlocksAtOnce);
+  const std::size_t whole = std::min(blocks, rest / kMaskBlock);
   find(text.data() + base, whole, masks);
-  if (whole < wanted) {
+  if (whole < blocks) {
     char last[kMaskBlock] = {};
     std::memcpy(last, text.data() + base + whole * kMaskBlock, rest % kMaskBlock);
     find(last, 1, masks + whole);
   }
-  if (wanted <= kBlocksAtOnce) masks[wanted] = {};
-  return std::min(wanted, kBlocksAtOnce);
+  return blocks;
 }
 
-// The 64 bits of two blocks' words from bit `bit` of the first on.
-std::uint64_t BitsFrom(std::uint64_t first, std::uint64_t second, int bit) {
-  return bit == 0 ? first : first >> bit | second << (64 - bit);
-}
+// One form of entity, "&name;", "&#123;" or "&#x1F;", found from masks a
+// block at a time in text order: its name is a run of `chars` begun by the
+// byte after the "&", "&#" or "&#x" (`lead` bytes), and it is whole when
+// the run ends at a ";" within kLongestEntityName bytes. Each run is carried
+// to its end by adding its start bit to its bits, the carry going on from
+// block to block; only the runs that end at a ";" are looked at one by one.
+class EntityForm {
+ public:
+  explicit EntityForm(std::size_t lead) : lead_(lead) {}
 
-// How long the entity is whose "&" is byte `bit` of the block of `markup`
-// and `names` (each with the next block's after it), or 0 for none: the
-// forms EntityStart() takes, read forwards from the masks.
-std::size_t EntityLength(const MarkupMasks* markup, const NameMasks* names, int bit) {
-  // Bit j of each: byte j after the "&".
-  const auto after = [&](std::uint64_t first, std::uint64_t second) { return BitsFrom(first, second, bit) >> 1; };
-  const std::uint64_t semicolons = after(markup[0].semicolons, markup[1].semicolons);
-  const std::uint64_t letters = after(names[0].letters, names[1].letters);
-  const std::uint64_t digits = after(names[0].digits, names[1].digits);
-  // A name of `chars` from bit `start`, of 1 to kLongestEntityName bytes, then a ";".
-  const auto ending = [&](std::uint64_t chars, int start) -> std::size_t {
-    const auto run = static_cast<std::size_t>(std::countr_one(chars >> start));
-    if (run == 0 || run > kLongestEntityName || ((semicolons >> (start + run)) & 1) == 0) return 0;
-    return static_cast<std::size_t>(start) + run + 2;
-  };
-  if ((letters & 1) != 0) return ending(letters | digits, 0);
-  if ((after(names[0].hashes, names[1].hashes) & 1) == 0) return 0;
-  if ((after(names[0].xs, names[1].xs) & 2) != 0) {
-    return ending(digits | after(names[0].hex_letters, names[1].hex_letters), 2);
+  // Whether a run begun before the next block may still end in it.
+  bool Pending() const { return carry_ != 0; }
+  void Reset() { carry_ = 0; }
+
+  // Each whole entity that ends in the block at `block` goes to `keep` as a
+  // span: `starts`, the bits of its name's first bytes, and `chars`, those of
+  // its name's bytes.
+  template <typename Keep>
+  void Find(std::size_t block, std::uint64_t chars, std::uint64_t starts, std::uint64_t semicolons, Keep keep) {
+    const std::uint64_t sum = chars + starts;
+    const std::uint64_t carried = sum + carry_;
+    carry_ = static_cast<std::uint64_t>(sum < chars) | static_cast<std::uint64_t>(carried < sum);
+    for (std::uint64_t ends = carried & ~chars & semicolons; ends != 0; ends &= ends - 1) {
+      const int end = std::countr_zero(ends);
+      const std::uint64_t before = starts & ((std::uint64_t{1} << end) - 1);
+      const std::size_t start =
+          before != 0 ? block + 63 - static_cast<std::size_t>(std::countl_zero(before)) : last_start_;
+      const std::size_t semicolon = block + static_cast<std::size_t>(end);
+      if (semicolon - start <= kLongestEntityName) keep(Span{start - lead_, semicolon + 1});
+    }
+    if (starts != 0) last_start_ = block + 63 - static_cast<std::size_t>(std::countl_zero(starts));
   }
-  return ending(digits, 1);
-}
+
+ private:
+  std::size_t lead_;
+  std::uint64_t carry_ = 0;
+  std::size_t last_start_ = 0;  // where the last name found began
+};
+
+// The three forms together, with the bits of "&", "&#" and "&#x" at the end
+// of the block before, which begin names in the next.
+class EntityFinder {
+ public:
+  bool Pending() const { return named_.Pending() || decimal_.Pending() || hexadecimal_.Pending() || (tops_ != 0); }
+  void Reset() {
+    named_.Reset();
+    decimal_.Reset();
+    hexadecimal_.Reset();
+    tops_ = 0;
+  }
+
+  // `ampersands`: those outside tags.
+  template <typename Keep>
+  void Find(std::size_t block, std::uint64_t ampersands, std::uint64_t semicolons, const NameMasks& names, Keep keep) {
+    const std::uint64_t after_ampersand = ampersands << 1 | (tops_ & 1);
+    const std::uint64_t ampersand_hash = after_ampersand & names.hashes;
+    const std::uint64_t after_hash = ampersand_hash << 1 | (tops_ >> 1 & 1);
+    const std::uint64_t ampersand_hash_x = after_hash & names.xs;
+    const std::uint64_t after_x = ampersand_hash_x << 1 | (tops_ >> 2 & 1);
+    tops_ = ampersands >> 63 | (ampersand_hash >> 63) << 1 | (ampersand_hash_x >> 63) << 2;
+    const std::uint64_t hex_digits = names.digits | names.hex_letters;
+    named_.Find(block, names.letters | names.digits, after_ampersand & names.letters, semicolons, keep);
+    decimal_.Find(block, names.digits, after_hash & names.digits, semicolons, keep);
+    hexadecimal_.Find(block, hex_digits, after_x & hex_digits, semicolons, keep);
+  }
+
+ private:
+  EntityForm named_{1};
+  EntityForm decimal_{2};
+  EntityForm hexadecimal_{3};
+  std::uint64_t tops_ = 0;  // bit 0: "&", 1: "&#", 2: "&#x" ended the block before
+};
 
 std::size_t UrlEnd(std::string_view text, std::size_t from) {
   while (from < text.size() && !EndsUrl(text[from])) ++from;
@@ -208,8 +250,9 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
   // are looked at; the tag state of every byte comes from the masks.
   // No "<" or ">" lies between the start of an entity or an address and the
   // byte it is found from, so the state there is that byte's.
-  MarkupMasks masks[kBlocksAtOnce + 1];
-  NameMasks names[kBlocksAtOnce + 1];
+  MarkupMasks masks[kBlocksAtOnce];
+  NameMasks names[kBlocksAtOnce];
+  EntityFinder entities;
   bool open = false;            // a tag is open after the last byte of the block before
   std::uint64_t ws_before = 0;  // the "w" bits of the block before
   std::size_t taken = 0;        // where the last "scheme://" address ended, and the next ":" is looked for
@@ -223,16 +266,18 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
         open = text[bracket] == '<';
       }
       ws_before = 0;
+      entities.Reset();
       for (std::size_t at = end - std::min<std::size_t>(3, end - base); at < end; ++at) {
         if (IsW(text[at])) ws_before |= std::uint64_t{1} << (63 - (end - 1 - at));
       }
       continue;
     }
     const std::size_t blocks = FindMasks(FindMarkupMasks, text, base, masks);
-    // The names' masks only where an entity may begin.
+    // The names' masks only where an entity may begin or go on.
     std::uint64_t any_ampersand = 0;
     for (std::size_t k = 0; k < blocks; ++k) any_ampersand |= masks[k].ampersands;
-    if (any_ampersand != 0) FindMasks(FindNameMasks, text, base, names);
+    const bool named_here = any_ampersand != 0 || entities.Pending();
+    if (named_here) FindMasks(FindNameMasks, text, base, names);
     for (std::size_t k = 0; k < blocks; ++k) {
       const std::size_t block = base + k * kMaskBlock;
       const MarkupMasks& found = masks[k];
@@ -240,10 +285,9 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
       const std::uint64_t www_dots = found.dots & (found.ws << 1 | ws_before >> 63) &
                                      (found.ws << 2 | ws_before >> 62) & (found.ws << 3 | ws_before >> 61);
       ws_before = found.ws;
-      // An entity ends at a ";" at most 35 bytes after its "&": in this block or the next.
-      const std::uint64_t ampersands =
-          (found.semicolons | masks[k + 1].semicolons) != 0 ? found.ampersands : std::uint64_t{0};
-      if ((ampersands | found.colons | www_dots) == 0) {
+      // An entity is under way, or begins or ends in this block.
+      const bool named = named_here && ((found.ampersands | found.semicolons) != 0 || entities.Pending());
+      if (!named && (found.colons | www_dots) == 0) {
         // Nothing to look at: a tag is open after the block when its last "<" or ">" is a "<".
         if (const std::uint64_t brackets = found.opens | found.closes; brackets != 0) {
           open = ((found.opens >> (63 - std::countl_zero(brackets))) & 1) != 0;
@@ -254,12 +298,9 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
       // Bit i: byte i lies inside a tag, after its "<" and up to its ">".
       const std::uint64_t inside = open_after << 1 | std::uint64_t{open};
       open = (open_after >> 63) != 0;
-      for (std::uint64_t outside = ampersands & ~inside; outside != 0; outside &= outside - 1) {
-        const int bit = std::countr_zero(outside);
-        if (const std::size_t length = EntityLength(&masks[k], &names[k], bit); length != 0) {
-          const std::size_t at = block + static_cast<std::size_t>(bit);
-          Keep(out, {at, at + length});
-        }
+      if (named) {
+        entities.Find(block, found.ampersands & ~inside, found.semicolons, names[k],
+                      [&](Span span) { Keep(out, span); });
       }
       for (std::uint64_t colons = found.colons; colons != 0; colons &= colons - 1) {
         const int bit = std::countr_zero(colons);
