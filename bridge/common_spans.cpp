@@ -109,77 +109,120 @@ std::size_t FindMasks(void (*find)(const char*, std::size_t, Masks*), std::strin
   return blocks;
 }
 
-// One form of entity, "&name;", "&#123;" or "&#x1F;", found from masks a
-// block at a time in text order: its name is a run of `chars` begun by the
-// byte after the "&", "&#" or "&#x" (`lead` bytes), and it is whole when
-// the run ends at a ";" within kLongestEntityName bytes. Each run is carried
-// to its end by adding its start bit to its bits, the carry going on from
-// block to block; only the runs that end at a ";" are looked at one by one.
-class EntityForm {
- public:
-  explicit EntityForm(std::size_t lead) : lead_(lead) {}
-
-  // Whether a run begun before the next block may still end in it.
-  bool Pending() const { return carry_ != 0; }
-  void Reset() { carry_ = 0; }
-
-  // Each whole entity that ends in the block at `block` goes to `keep` as a
-  // span: `starts`, the bits of its name's first bytes, and `chars`, those of
-  // its name's bytes.
-  template <typename Keep>
-  void Find(std::size_t block, std::uint64_t chars, std::uint64_t starts, std::uint64_t semicolons, Keep keep) {
-    const std::uint64_t sum = chars + starts;
-    const std::uint64_t carried = sum + carry_;
-    carry_ = static_cast<std::uint64_t>(sum < chars) | static_cast<std::uint64_t>(carried < sum);
-    for (std::uint64_t ends = carried & ~chars & semicolons; ends != 0; ends &= ends - 1) {
-      const int end = std::countr_zero(ends);
-      const std::uint64_t before = starts & ((std::uint64_t{1} << end) - 1);
-      const std::size_t start =
-          before != 0 ? block + 63 - static_cast<std::size_t>(std::countl_zero(before)) : last_start_;
-      const std::size_t semicolon = block + static_cast<std::size_t>(end);
-      if (semicolon - start <= kLongestEntityName) keep(Span{start - lead_, semicolon + 1});
-    }
-    if (starts != 0) last_start_ = block + 63 - static_cast<std::size_t>(std::countl_zero(starts));
-  }
-
- private:
-  std::size_t lead_;
-  std::uint64_t carry_ = 0;
-  std::size_t last_start_ = 0;  // where the last name found began
+// One 128-bit value as two words, for the look ahead over two blocks.
+struct TwoWords {
+  std::uint64_t low;
+  std::uint64_t high;
+  TwoWords operator&(TwoWords other) const { return {low & other.low, high & other.high}; }
+  TwoWords operator|(TwoWords other) const { return {low | other.low, high | other.high}; }
+  TwoWords operator>>(int shift) const { return {low >> shift | high << (64 - shift), high >> shift}; }
 };
 
-// The three forms together, with the bits of "&", "&#" and "&#x" at the end
-// of the block before, which begin names in the next.
-class EntityFinder {
+// Adds `a`, `b` and `carry`, leaving the carry out in `carry`.
+std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, std::uint64_t& carry) {
+  const std::uint64_t sum = a + b;
+  const std::uint64_t total = sum + carry;
+  carry = static_cast<std::uint64_t>(sum < a) | static_cast<std::uint64_t>(total < sum);
+  return total;
+}
+
+// Character entities, "&name;", "&#123;" and "&#x1F;", found from masks
+// by bit arithmetic alone, 64 bytes a step, with no step for each entity.
+// Blocks come in text order; a block's bits are known once the block after
+// it is seen, since a name begun in it may end in the next.
+//   forward  A name is a run of its form's characters begun by the byte
+//            after "&", "&#" or "&#x". Adding each start bit to the bits of
+//            its form's characters carries it through the run to the byte
+//            after it, and the carry goes on from block to block.
+//   back     A start counts when its run ends at a ";" at most
+//            kLongestEntityName bytes on: a look ahead over the runs, by
+//            spans doubling up to 32 (a prefix of ORs, the other way).
+//   forward  The runs that count are filled again by adding their starts,
+//            and their "&", "#" and "x" added before them.
+class EntityBits {
  public:
-  bool Pending() const { return named_.Pending() || decimal_.Pending() || hexadecimal_.Pending() || (tops_ != 0); }
-  void Reset() {
-    named_.Reset();
-    decimal_.Reset();
-    hexadecimal_.Reset();
-    tops_ = 0;
+  // Whether anything from the blocks given may still reach the next one.
+  bool Pending() const {
+    return (waiting_ && last_.starts != 0) || (carries_[0] | carries_[1] | carries_[2] | tops_ | fill_carry_) != 0;
   }
 
-  // `ampersands`: those outside tags.
-  template <typename Keep>
-  void Find(std::size_t block, std::uint64_t ampersands, std::uint64_t semicolons, const NameMasks& names, Keep keep) {
+  // The block of 64 bytes at `block`, just after the one given before unless
+  // Flush() came between: `ampersands` (those outside tags), `semicolons`
+  // and its names' masks. `emit(word, bits)` gets the protected bits of
+  // each word of 64 bytes, of this block's words and the two before.
+  template <typename Emit>
+  void Add(std::size_t block, std::uint64_t ampersands, std::uint64_t semicolons, const NameMasks& names, Emit emit) {
     const std::uint64_t after_ampersand = ampersands << 1 | (tops_ & 1);
     const std::uint64_t ampersand_hash = after_ampersand & names.hashes;
     const std::uint64_t after_hash = ampersand_hash << 1 | (tops_ >> 1 & 1);
     const std::uint64_t ampersand_hash_x = after_hash & names.xs;
     const std::uint64_t after_x = ampersand_hash_x << 1 | (tops_ >> 2 & 1);
     tops_ = ampersands >> 63 | (ampersand_hash >> 63) << 1 | (ampersand_hash_x >> 63) << 2;
+    const std::uint64_t alphanumerics = names.letters | names.digits;
     const std::uint64_t hex_digits = names.digits | names.hex_letters;
-    named_.Find(block, names.letters | names.digits, after_ampersand & names.letters, semicolons, keep);
-    decimal_.Find(block, names.digits, after_hash & names.digits, semicolons, keep);
-    hexadecimal_.Find(block, hex_digits, after_x & hex_digits, semicolons, keep);
+    const std::uint64_t chars[3] = {alphanumerics, names.digits, hex_digits};
+    const std::uint64_t starts[3] = {after_ampersand & names.letters, after_hash & names.digits, after_x & hex_digits};
+    Block next{};
+    for (int form = 0; form < 3; ++form) {
+      const std::uint64_t sum = AddWithCarry(chars[form], starts[form], carries_[form]);
+      next.runs |= chars[form] & ~sum;
+      next.ends |= sum & ~chars[form] & semicolons;
+      next.starts |= starts[form];
+    }
+    next.numbered = starts[1] | starts[2];
+    next.hexadecimal = starts[2];
+    next.at = block;
+    if (waiting_) Finish(next, emit);
+    waiting_ = true;
+    last_ = next;
+  }
+
+  // The block given last is finished as if the next one held nothing, and
+  // nothing goes on from it.
+  template <typename Emit>
+  void Flush(Emit emit) {
+    if (waiting_) Finish(Block{0, 0, 0, 0, 0, last_.at + kMaskBlock}, emit);
+    waiting_ = false;
+    carries_[0] = carries_[1] = carries_[2] = tops_ = fill_carry_ = 0;
   }
 
  private:
-  EntityForm named_{1};
-  EntityForm decimal_{2};
-  EntityForm hexadecimal_{3};
-  std::uint64_t tops_ = 0;  // bit 0: "&", 1: "&#", 2: "&#x" ended the block before
+  struct Block {
+    std::uint64_t runs;         // bytes of names begun, of any form
+    std::uint64_t ends;         // ";" just after such a name
+    std::uint64_t starts;       // first bytes of names
+    std::uint64_t numbered;     // those after "&#" or "&#x"
+    std::uint64_t hexadecimal;  // those after "&#x"
+    std::size_t at;
+  };
+
+  template <typename Emit>
+  void Finish(const Block& next, Emit emit) {
+    const TwoWords runs{last_.runs, next.runs};
+    // Bit i: the run goes on from byte i to a ";" within 1, 2, 4 ... 32 bytes.
+    TwoWords reaching = runs & (TwoWords{last_.ends, next.ends} >> 1);
+    TwoWords spanned = runs;  // bit i: the run goes on over the next 1, 2, 4 ... 16 bytes
+    for (int shift = 1; shift <= 16; shift *= 2) {
+      reaching = reaching | (spanned & (reaching >> shift));
+      spanned = spanned & (spanned >> shift);
+    }
+    const std::uint64_t counted = last_.starts & reaching.low;
+    const std::uint64_t names = AddWithCarry(last_.runs, counted, fill_carry_) ^ last_.runs;
+    const std::uint64_t numbered = counted & last_.numbered;
+    const std::uint64_t hexadecimal = counted & last_.hexadecimal;
+    const std::size_t word = last_.at / kMaskBlock;
+    emit(word, names | counted >> 1 | numbered >> 2 | hexadecimal >> 3);
+    // The "&", "#" and "x" of names begun at the block's first bytes.
+    if (const std::uint64_t before = counted << 63 | numbered << 62 | hexadecimal << 61; before != 0) {
+      emit(word - 1, before);
+    }
+  }
+
+  std::uint64_t carries_[3] = {0, 0, 0};
+  std::uint64_t tops_ = 0;        // bit 0: "&", 1: "&#", 2: "&#x" ended the block before
+  std::uint64_t fill_carry_ = 0;  // a name that counts goes on into the next block
+  bool waiting_ = false;          // last_ is given and not finished
+  Block last_{};
 };
 
 std::size_t UrlEnd(std::string_view text, std::size_t from) {
@@ -243,6 +286,18 @@ bool NothingCanStart(std::string_view text, std::size_t from, std::size_t to) {
 void Keep(Spans& spans, Span span) { AddSpan(spans, span); }
 void Keep(ProtectedBytes& bytes, Span span) { bytes.Add(span); }
 
+// The same for the bits of word `word`: byte 64 * word + i when bit i is set.
+void KeepBits(Spans& spans, std::size_t word, std::uint64_t bits) {
+  while (bits != 0) {
+    const int first = std::countr_zero(bits);
+    const int run = std::countr_one(bits >> first);
+    const std::size_t begin = word * kMaskBlock + static_cast<std::size_t>(first);
+    spans.push_back({begin, begin + static_cast<std::size_t>(run)});
+    bits = first + run == 64 ? 0 : bits & (~std::uint64_t{0} << (first + run));
+  }
+}
+void KeepBits(ProtectedBytes& bytes, std::size_t word, std::uint64_t bits) { bytes.AddBits(word, bits); }
+
 template <typename Out>
 void FindEntitiesAndUrls(std::string_view text, Out& out) {
   // The three searches of the two functions above, each going on from where
@@ -252,7 +307,8 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
   // byte it is found from, so the state there is that byte's.
   MarkupMasks masks[kBlocksAtOnce];
   NameMasks names[kBlocksAtOnce];
-  EntityFinder entities;
+  EntityBits entities;
+  const auto emit = [&](std::size_t word, std::uint64_t bits) { KeepBits(out, word, bits); };
   bool open = false;            // a tag is open after the last byte of the block before
   std::uint64_t ws_before = 0;  // the "w" bits of the block before
   std::size_t taken = 0;        // where the last "scheme://" address ended, and the next ":" is looked for
@@ -266,7 +322,7 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
         open = text[bracket] == '<';
       }
       ws_before = 0;
-      entities.Reset();
+      entities.Flush(emit);
       for (std::size_t at = end - std::min<std::size_t>(3, end - base); at < end; ++at) {
         if (IsW(text[at])) ws_before |= std::uint64_t{1} << (63 - (end - 1 - at));
       }
@@ -287,6 +343,7 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
       ws_before = found.ws;
       // An entity is under way, or begins or ends in this block.
       const bool named = named_here && ((found.ampersands | found.semicolons) != 0 || entities.Pending());
+      if (!named) entities.Flush(emit);
       if (!named && (found.colons | www_dots) == 0) {
         // Nothing to look at: a tag is open after the block when its last "<" or ">" is a "<".
         if (const std::uint64_t brackets = found.opens | found.closes; brackets != 0) {
@@ -299,8 +356,7 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
       const std::uint64_t inside = open_after << 1 | std::uint64_t{open};
       open = (open_after >> 63) != 0;
       if (named) {
-        entities.Find(block, found.ampersands & ~inside, found.semicolons, names[k],
-                      [&](Span span) { Keep(out, span); });
+        entities.Add(block, found.ampersands & ~inside, found.semicolons, names[k], emit);
       }
       for (std::uint64_t colons = found.colons; colons != 0; colons &= colons - 1) {
         const int bit = std::countr_zero(colons);
@@ -327,6 +383,7 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
       }
     }
   }
+  entities.Flush(emit);
 }
 
 }  // namespace

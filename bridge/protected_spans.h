@@ -61,6 +61,14 @@ class ProtectedBytes {
   void Add(const Spans& spans) {
     for (const Span& span : spans) Add(span);
   }
+  // Adds the bytes of word `word` whose bits are set in `bits`, those past the end left out.
+  void AddBits(std::size_t word, std::uint64_t bits) {
+    if (word >= WordsFor(size_)) return;
+    if (word == size_ / 64) bits &= (std::uint64_t{1} << (size_ % 64)) - 1;
+    if (bits == 0) return;
+    Data()[word] |= bits;
+    any_ = true;
+  }
   // Whether any byte is protected.
   bool Any() const { return any_; }
   bool Has(std::size_t at) const { return ((Data()[at / 64] >> (at % 64)) & 1) != 0; }
