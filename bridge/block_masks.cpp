@@ -75,6 +75,23 @@ void FindNamesPlain(const char* text, std::size_t blocks, NameMasks* masks) {
   }
 }
 
+bool AnyStartPlain(const char* text, std::size_t blocks, char ampersand, std::uint64_t& ws_before) {
+  std::uint64_t any = 0;
+  for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
+    std::uint64_t starts = 0;
+    std::uint64_t dots = 0;
+    std::uint64_t ws = 0;
+    for (std::size_t at = 0; at < kMaskBlock; ++at) {
+      starts |= std::uint64_t{text[at] == ampersand || text[at] == ':'} << at;
+      dots |= std::uint64_t{text[at] == '.'} << at;
+      ws |= std::uint64_t{(text[at] | 0x20) == 'w'} << at;
+    }
+    any |= starts | WwwDots(dots, ws, ws_before);
+    ws_before = ws;
+  }
+  return any != 0;
+}
+
 std::size_t LastOfEitherPlain(const char* text, std::size_t size, char a, char b) {
   while (size > 0) {
     --size;
@@ -200,6 +217,27 @@ __attribute__((target("sse2"))) void FindNamesSse2(const char* text, std::size_t
   }
 }
 
+__attribute__((target("sse2"))) bool AnyStartSse2(const char* text, std::size_t blocks, char ampersand,
+                                                  std::uint64_t& ws_before) {
+  std::uint64_t any = 0;
+  for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
+    std::uint64_t starts = 0;
+    std::uint64_t dots = 0;
+    std::uint64_t ws = 0;
+    for (unsigned part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
+      const __m128i either =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(ampersand)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')));
+      starts |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(either))} << (16 * part);
+      dots |= Sse2Bits(bytes, _mm_set1_epi8('.'), part);
+      ws |= Sse2Bits(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('w'), part);
+    }
+    any |= starts | WwwDots(dots, ws, ws_before);
+    ws_before = ws;
+  }
+  return any != 0;
+}
+
 // 16 bytes a step from the end, then byte by byte.
 __attribute__((target("sse2"))) std::size_t LastOfEitherSse2(const char* text, std::size_t size, char a, char b) {
   const __m128i first = _mm_set1_epi8(a);
@@ -267,10 +305,65 @@ __attribute__((target("avx2"))) void FindNamesAvx2(const char* text, std::size_t
   }
 }
 
+// 0 in each of the 32 bytes at `at` that may begin an entity or an address:
+// "&", ":", or "." after three "w" in either case, read from `at` - 3 on.
+ZORVEK_MARKUP_INLINE("avx2") __m256i Avx2Load(const char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+ZORVEK_MARKUP_INLINE("avx2") __m256i Avx2StartsAreZero(const char* at, char ampersand) {
+  const __m256i bytes = Avx2Load(at);
+  const __m256i lower = _mm256_set1_epi8(0x20);
+  const __m256i w = _mm256_set1_epi8('w');
+  const __m256i not_www =
+      _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(_mm256_or_si256(Avx2Load(at - 1), lower), w),
+                                      _mm256_xor_si256(_mm256_or_si256(Avx2Load(at - 2), lower), w)),
+                      _mm256_xor_si256(_mm256_or_si256(Avx2Load(at - 3), lower), w));
+  const __m256i www_dots = _mm256_or_si256(_mm256_xor_si256(bytes, _mm256_set1_epi8('.')), not_www);
+  return _mm256_min_epu8(_mm256_min_epu8(_mm256_xor_si256(bytes, _mm256_set1_epi8(ampersand)),
+                                         _mm256_xor_si256(bytes, _mm256_set1_epi8(':'))),
+                         www_dots);
+}
+
+// The first block by masks, since the bytes before it are known only by
+// their "w" bits; the others by bytes, the smallest of each place kept
+// over all of them and tested once.
+__attribute__((target("avx2"))) bool AnyStartAvx2(const char* text, std::size_t blocks, char ampersand,
+                                                  std::uint64_t& ws_before) {
+  if (blocks == 0) return false;
+  const __m256i lower = _mm256_set1_epi8(0x20);
+  const __m256i w = _mm256_set1_epi8('w');
+  const __m256i low = Avx2Load(text);
+  const __m256i high = Avx2Load(text + 32);
+  const std::uint64_t first_ws = Avx2Bits(_mm256_or_si256(low, lower), _mm256_or_si256(high, lower), w);
+  std::uint64_t any = Avx2Bits(low, high, _mm256_set1_epi8(ampersand)) | Avx2Bits(low, high, _mm256_set1_epi8(':')) |
+                      WwwDots(Avx2Bits(low, high, _mm256_set1_epi8('.')), first_ws, ws_before);
+  __m256i nearest = _mm256_set1_epi8(-1);
+  for (std::size_t k = 1; k < blocks; ++k) {
+    nearest = _mm256_min_epu8(nearest, _mm256_min_epu8(Avx2StartsAreZero(text + k * kMaskBlock, ampersand),
+                                                       Avx2StartsAreZero(text + k * kMaskBlock + 32, ampersand)));
+  }
+  any |= static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(nearest, _mm256_setzero_si256())));
+  const char* const last = text + (blocks - 1) * kMaskBlock;
+  ws_before = Avx2Bits(_mm256_or_si256(Avx2Load(last), lower), _mm256_or_si256(Avx2Load(last + 32), lower), w);
+  return any != 0;
+}
+
 // 32 bytes a step from the end, then 16, then byte by byte.
 __attribute__((target("avx2"))) std::size_t LastOfEitherAvx2(const char* text, std::size_t size, char a, char b) {
   const __m256i first = _mm256_set1_epi8(a);
   const __m256i second = _mm256_set1_epi8(b);
+  // Four vectors a step while none holds either: each byte's smaller
+  // difference from the two is 0 only where it is one of them.
+  for (; size >= 128; size -= 128) {
+    __m256i nearest = _mm256_set1_epi8(-1);
+    for (std::size_t part = 1; part <= 4; ++part) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + size - 32 * part));
+      nearest =
+          _mm256_min_epu8(nearest, _mm256_min_epu8(_mm256_xor_si256(bytes, first), _mm256_xor_si256(bytes, second)));
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(nearest, _mm256_setzero_si256())) != 0) break;
+  }
   for (; size >= 32; size -= 32) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + size - 32));
     const auto found = static_cast<std::uint32_t>(
@@ -360,6 +453,40 @@ __attribute__((target("avx512f,avx512bw"))) void FindNamesAvx512Bw(const char* t
   }
 }
 
+// As Avx2StartsAreZero(), for 64 bytes.
+ZORVEK_MARKUP_INLINE("avx512f,avx512bw") __m512i Avx512StartsAreZero(const char* at, char ampersand) {
+  const __m512i bytes = _mm512_loadu_si512(at);
+  const __m512i lower = _mm512_set1_epi8(0x20);
+  const __m512i w = _mm512_set1_epi8('w');
+  const __m512i not_www =
+      _mm512_or_si512(_mm512_or_si512(_mm512_xor_si512(_mm512_or_si512(_mm512_loadu_si512(at - 1), lower), w),
+                                      _mm512_xor_si512(_mm512_or_si512(_mm512_loadu_si512(at - 2), lower), w)),
+                      _mm512_xor_si512(_mm512_or_si512(_mm512_loadu_si512(at - 3), lower), w));
+  const __m512i www_dots = _mm512_or_si512(_mm512_xor_si512(bytes, _mm512_set1_epi8('.')), not_www);
+  return _mm512_min_epu8(_mm512_min_epu8(_mm512_xor_si512(bytes, _mm512_set1_epi8(ampersand)),
+                                         _mm512_xor_si512(bytes, _mm512_set1_epi8(':'))),
+                         www_dots);
+}
+
+// As AnyStartAvx2().
+__attribute__((target("avx512f,avx512bw"))) bool AnyStartAvx512Bw(const char* text, std::size_t blocks, char ampersand,
+                                                                  std::uint64_t& ws_before) {
+  if (blocks == 0) return false;
+  const __m512i lower = _mm512_set1_epi8(0x20);
+  const __m512i w = _mm512_set1_epi8('w');
+  const __m512i first = _mm512_loadu_si512(text);
+  const std::uint64_t first_ws = _mm512_cmpeq_epi8_mask(_mm512_or_si512(first, lower), w);
+  std::uint64_t any = _kor_mask64(_mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8(ampersand)),
+                                  _mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8(':'))) |
+                      WwwDots(_mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8('.')), first_ws, ws_before);
+  __m512i nearest = _mm512_set1_epi8(-1);
+  for (std::size_t k = 1; k < blocks; ++k)
+    nearest = _mm512_min_epu8(nearest, Avx512StartsAreZero(text + k * kMaskBlock, ampersand));
+  any |= _mm512_testn_epi8_mask(nearest, nearest);
+  ws_before = _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(text + (blocks - 1) * kMaskBlock), lower), w);
+  return any != 0;
+}
+
 ZORVEK_MARKUP_INLINE("avx512f,avx512bw") std::uint64_t Avx512EitherBits(__m512i bytes, __m512i first, __m512i second) {
   return _kor_mask64(_mm512_cmpeq_epi8_mask(bytes, first), _mm512_cmpeq_epi8_mask(bytes, second));
 }
@@ -370,6 +497,16 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t LastOfEitherAvx512Bw(con
                                                                              char b) {
   const __m512i first = _mm512_set1_epi8(a);
   const __m512i second = _mm512_set1_epi8(b);
+  // Four blocks a step while none holds either, told by one mask, as AVX2 does.
+  for (; size >= 4 * kMaskBlock; size -= 4 * kMaskBlock) {
+    __m512i nearest = _mm512_set1_epi8(-1);
+    for (std::size_t part = 1; part <= 4; ++part) {
+      const __m512i bytes = _mm512_loadu_si512(text + size - kMaskBlock * part);
+      nearest =
+          _mm512_min_epu8(nearest, _mm512_min_epu8(_mm512_xor_si512(bytes, first), _mm512_xor_si512(bytes, second)));
+    }
+    if (_mm512_testn_epi8_mask(nearest, nearest) != 0) break;
+  }
   for (; size >= kMaskBlock; size -= kMaskBlock) {
     const std::uint64_t found = Avx512EitherBits(_mm512_loadu_si512(text + size - kMaskBlock), first, second);
     if (found != 0) return size - 1 - static_cast<std::size_t>(std::countl_zero(found));
@@ -460,6 +597,17 @@ void FindNamesNeon(const char* text, std::size_t blocks, NameMasks* masks) {
   }
 }
 
+bool AnyStartNeon(const char* text, std::size_t blocks, char ampersand, std::uint64_t& ws_before) {
+  std::uint64_t any = 0;
+  for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
+    const NeonBlock block(text);
+    const std::uint64_t ws = block.Equal('w', 0x20);
+    any |= block.Equal(ampersand) | block.Equal(':') | WwwDots(block.Equal('.'), ws, ws_before);
+    ws_before = ws;
+  }
+  return any != 0;
+}
+
 // 16 bytes a step from the end, then byte by byte. Narrowing each 16-bit
 // lane by 4 leaves four bits a byte in one 64-bit word.
 std::size_t LastOfEitherNeon(const char* text, std::size_t size, char a, char b) {
@@ -480,6 +628,7 @@ std::size_t LastOfEitherNeon(const char* text, std::size_t size, char a, char b)
 struct Finders {
   void (*markup)(const char*, std::size_t, MarkupMasks*);
   void (*names)(const char*, std::size_t, NameMasks*);
+  bool (*any_start)(const char*, std::size_t, char, std::uint64_t&);
   std::size_t (*last_of_either)(const char*, std::size_t, char, char);
 };
 
@@ -487,19 +636,19 @@ Finders FindersOf(BlockLayer layer) {
   switch (layer) {
 #if defined(ZORVEK_MARKUP_X86)
     case BlockLayer::Sse2:
-      return {FindSse2, FindNamesSse2, LastOfEitherSse2};
+      return {FindSse2, FindNamesSse2, AnyStartSse2, LastOfEitherSse2};
     case BlockLayer::Avx2:
-      return {FindAvx2, FindNamesAvx2, LastOfEitherAvx2};
+      return {FindAvx2, FindNamesAvx2, AnyStartAvx2, LastOfEitherAvx2};
 #if defined(__x86_64__)
     case BlockLayer::Avx512Bw:
-      return {FindAvx512Bw, FindNamesAvx512Bw, LastOfEitherAvx512Bw};
+      return {FindAvx512Bw, FindNamesAvx512Bw, AnyStartAvx512Bw, LastOfEitherAvx512Bw};
 #endif
 #elif defined(__aarch64__)
     case BlockLayer::Neon:
-      return {FindNeon, FindNamesNeon, LastOfEitherNeon};
+      return {FindNeon, FindNamesNeon, AnyStartNeon, LastOfEitherNeon};
 #endif
     default:
-      return {FindPlain, FindNamesPlain, LastOfEitherPlain};
+      return {FindPlain, FindNamesPlain, AnyStartPlain, LastOfEitherPlain};
   }
 }
 
@@ -605,6 +754,16 @@ void FindNameMasks(const char* text, std::size_t blocks, NameMasks* masks) { Fin
 
 void FindNameMasksWith(BlockLayer layer, const char* text, std::size_t blocks, NameMasks* masks) {
   FindersOf(layer).names(text, blocks, masks);
+}
+
+// ":" stands in for "&" when no "&" counts: it is looked for anyway.
+bool AnyEntityOrAddressStart(const char* text, std::size_t blocks, bool ampersands, std::uint64_t& ws_before) {
+  return FindersHere().any_start(text, blocks, ampersands ? '&' : ':', ws_before);
+}
+
+bool AnyEntityOrAddressStartWith(BlockLayer layer, const char* text, std::size_t blocks, bool ampersands,
+                                 std::uint64_t& ws_before) {
+  return FindersOf(layer).any_start(text, blocks, ampersands ? '&' : ':', ws_before);
 }
 
 std::size_t FindLastOfEither(const char* text, std::size_t size, char a, char b) {

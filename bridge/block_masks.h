@@ -56,6 +56,21 @@ void FindMarkupMasksWith(BlockLayer layer, const char* text, std::size_t blocks,
 void FindNameMasks(const char* text, std::size_t blocks, NameMasks* masks);
 void FindNameMasksWith(BlockLayer layer, const char* text, std::size_t blocks, NameMasks* masks);
 
+// The "." bits of a block that follow "www" in either case: `ws`, the "w"
+// and "W" bits of the block, `ws_before` those of the block before.
+inline std::uint64_t WwwDots(std::uint64_t dots, std::uint64_t ws, std::uint64_t ws_before) {
+  return dots & (ws << 1 | ws_before >> 63) & (ws << 2 | ws_before >> 62) & (ws << 3 | ws_before >> 61);
+}
+
+// Whether any of the `blocks` blocks of 64 bytes at `text` holds a byte that
+// may begin an entity or a web address: "&" (when `ampersands`), ":", or a
+// "." after "www" in either case. `ws_before`: the "w" bits of the block
+// before them, then of the last of them. Reads the text once and writes no
+// masks.
+bool AnyEntityOrAddressStart(const char* text, std::size_t blocks, bool ampersands, std::uint64_t& ws_before);
+bool AnyEntityOrAddressStartWith(BlockLayer layer, const char* text, std::size_t blocks, bool ampersands,
+                                 std::uint64_t& ws_before);
+
 // The last of the `size` bytes at `text` that is `a` or `b`, found from the
 // end a block at a time, reading nothing outside them; ~0 when none is.
 std::size_t FindLastOfEither(const char* text, std::size_t size, char a, char b);

@@ -115,8 +115,19 @@ struct TwoWords {
   std::uint64_t high;
   TwoWords operator&(TwoWords other) const { return {low & other.low, high & other.high}; }
   TwoWords operator|(TwoWords other) const { return {low | other.low, high | other.high}; }
-  TwoWords operator>>(int shift) const { return {low >> shift | high << (64 - shift), high >> shift}; }
+  template <int kShift>
+  TwoWords ShiftedDown() const {
+    return {low >> kShift | high << (64 - kShift), high >> kShift};
+  }
 };
+
+// One step of a look ahead over runs: `reaching` and `spanned` for a reach
+// twice as long.
+template <int kShift>
+void DoubleReach(TwoWords& reaching, TwoWords& spanned) {
+  reaching = reaching | (spanned & reaching.ShiftedDown<kShift>());
+  spanned = spanned & spanned.ShiftedDown<kShift>();
+}
 
 // Adds `a`, `b` and `carry`, leaving the carry out in `carry`.
 std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, std::uint64_t& carry) {
@@ -163,12 +174,15 @@ class EntityBits {
     const std::uint64_t chars[3] = {alphanumerics, names.digits, hex_digits};
     const std::uint64_t starts[3] = {after_ampersand & names.letters, after_hash & names.digits, after_x & hex_digits};
     Block next{};
-    for (int form = 0; form < 3; ++form) {
+    const auto carry_through = [&](int form) {
       const std::uint64_t sum = AddWithCarry(chars[form], starts[form], carries_[form]);
       next.runs |= chars[form] & ~sum;
       next.ends |= sum & ~chars[form] & semicolons;
       next.starts |= starts[form];
-    }
+    };
+    carry_through(0);
+    carry_through(1);
+    carry_through(2);
     next.numbered = starts[1] | starts[2];
     next.hexadecimal = starts[2];
     next.at = block;
@@ -200,12 +214,14 @@ class EntityBits {
   void Finish(const Block& next, Emit emit) {
     const TwoWords runs{last_.runs, next.runs};
     // Bit i: the run goes on from byte i to a ";" within 1, 2, 4 ... 32 bytes.
-    TwoWords reaching = runs & (TwoWords{last_.ends, next.ends} >> 1);
+    TwoWords reaching = runs & TwoWords{last_.ends, next.ends}.ShiftedDown<1>();
     TwoWords spanned = runs;  // bit i: the run goes on over the next 1, 2, 4 ... 16 bytes
-    for (int shift = 1; shift <= 16; shift *= 2) {
-      reaching = reaching | (spanned & (reaching >> shift));
-      spanned = spanned & (spanned >> shift);
-    }
+    // Written out, so that every shift is by a constant.
+    DoubleReach<1>(reaching, spanned);
+    DoubleReach<2>(reaching, spanned);
+    DoubleReach<4>(reaching, spanned);
+    DoubleReach<8>(reaching, spanned);
+    DoubleReach<16>(reaching, spanned);
     const std::uint64_t counted = last_.starts & reaching.low;
     const std::uint64_t names = AddWithCarry(last_.runs, counted, fill_carry_) ^ last_.runs;
     const std::uint64_t numbered = counted & last_.numbered;
@@ -273,13 +289,19 @@ void AddUrls(std::string_view text, Spans& spans) {
 
 namespace {
 
-// Whether no entity or address can start in [from, to) of `text`: no ":" or
-// "." lies there, nor a ";" there or just after, where an entity begun
-// there would end. memchr finds those faster than the masks are made.
-bool NothingCanStart(std::string_view text, std::size_t from, std::size_t to) {
+// Whether an entity or an address may begin in [from, to) of `text`, which
+// begins a block: AnyEntityOrAddressStart() over its blocks, a last one the
+// text ends inside read from a copy padded with NULs. An "&" counts only
+// with a ";" after it near enough to end an entity.
+bool AnyStart(std::string_view text, std::size_t from, std::size_t to, std::uint64_t& ws_before) {
   const std::size_t reach = std::min(text.size(), to + kLongestEntityName + 3);
-  return FindByte(text, '.', from, to) == kNone && FindByte(text, ';', from, reach) == kNone &&
-         FindByte(text, ':', from, to) == kNone;
+  const bool ampersands = FindByte(text, ';', from, reach) != kNone;
+  const std::size_t whole = (to - from) / kMaskBlock;
+  if (AnyEntityOrAddressStart(text.data() + from, whole, ampersands, ws_before)) return true;
+  if ((to - from) % kMaskBlock == 0) return false;
+  char last[kMaskBlock] = {};
+  std::memcpy(last, text.data() + from + whole * kMaskBlock, (to - from) % kMaskBlock);
+  return AnyEntityOrAddressStart(last, 1, ampersands, ws_before);
 }
 
 // Where the one-pass finder puts what it finds.
@@ -313,19 +335,20 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
   std::uint64_t ws_before = 0;  // the "w" bits of the block before
   std::size_t taken = 0;        // where the last "scheme://" address ended, and the next ":" is looked for
   std::size_t next_www = 0;     // where the next "." is looked for
+  bool starts_before = false;   // the blocks looked at last held a byte that may begin one
   for (std::size_t base = 0; base < text.size(); base += kBlocksAtOnce * kMaskBlock) {
     const std::size_t end = std::min(text.size(), base + kBlocksAtOnce * kMaskBlock);
-    if (NothingCanStart(text, base, end)) {
+    // A run of blocks with starts is looked for only after one with none:
+    // in a text dense with them the look would find one every time.
+    if (std::uint64_t ws_after = ws_before;
+        !starts_before && !entities.Pending() && !AnyStart(text, base, end, ws_after)) {
       if (end == text.size()) break;
       // Only the tag state and the last "w" bits go on.
       if (const std::size_t bracket = FindLastOfTwo(text, '<', '>', base, end); bracket != kNone) {
         open = text[bracket] == '<';
       }
-      ws_before = 0;
+      ws_before = ws_after;
       entities.Flush(emit);
-      for (std::size_t at = end - std::min<std::size_t>(3, end - base); at < end; ++at) {
-        if (IsW(text[at])) ws_before |= std::uint64_t{1} << (63 - (end - 1 - at));
-      }
       continue;
     }
     const std::size_t blocks = FindMasks(FindMarkupMasks, text, base, masks);
@@ -333,14 +356,15 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
     std::uint64_t any_ampersand = 0;
     for (std::size_t k = 0; k < blocks; ++k) any_ampersand |= masks[k].ampersands;
     const bool named_here = any_ampersand != 0 || entities.Pending();
+    starts_before = any_ampersand != 0;
     if (named_here) FindMasks(FindNameMasks, text, base, names);
     for (std::size_t k = 0; k < blocks; ++k) {
       const std::size_t block = base + k * kMaskBlock;
       const MarkupMasks& found = masks[k];
       // "." after three "w" or "W"; those of the block before come in from below.
-      const std::uint64_t www_dots = found.dots & (found.ws << 1 | ws_before >> 63) &
-                                     (found.ws << 2 | ws_before >> 62) & (found.ws << 3 | ws_before >> 61);
+      const std::uint64_t www_dots = WwwDots(found.dots, found.ws, ws_before);
       ws_before = found.ws;
+      starts_before = starts_before || (found.colons | www_dots) != 0;
       // An entity is under way, or begins or ends in this block.
       const bool named = named_here && ((found.ampersands | found.semicolons) != 0 || entities.Pending());
       if (!named) entities.Flush(emit);

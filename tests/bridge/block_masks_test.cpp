@@ -73,6 +73,48 @@ TEST(NameMasks, EveryLayerHereMatchesThePlainOne) {
   }
 }
 
+TEST(AnyEntityOrAddressStart, EveryLayerHereTellsTheBytesThatMayBeginOne) {
+  // Each pattern at every place of three blocks, and "www" begun in the
+  // block before, given by its "w" bits.
+  const struct {
+    std::string_view pattern;
+    bool starts;
+  } patterns[] = {{"&", true},     {":", true},  {"www.", true},   {"WwW.", true},     {"ww.", false},
+                  {"w.w.", false}, {".", false}, {";#<>/", false}, {"\xF7ww.", false}, {"ww\xD7.", false}};
+  for (const auto& [pattern, starts] : patterns) {
+    for (std::size_t at = 0; at + pattern.size() <= 3 * kMaskBlock; ++at) {
+      std::string text(3 * kMaskBlock, 'a');
+      text.replace(at, pattern.size(), pattern);
+      std::uint64_t last_ws = 0;
+      for (std::size_t i = 0; i < kMaskBlock; ++i) {
+        last_ws |= std::uint64_t{(text[2 * kMaskBlock + i] | 0x20) == 'w'} << i;
+      }
+      for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
+        std::uint64_t ws = 0;
+        EXPECT_EQ(zorvek_bridge::AnyEntityOrAddressStartWith(layer, text.data(), 3, true, ws), starts)
+            << zorvek_bridge::BlockLayerName(layer) << " " << pattern << " at " << at;
+        ws = 0;
+        EXPECT_EQ(zorvek_bridge::AnyEntityOrAddressStartWith(layer, text.data(), 3, false, ws),
+                  starts && pattern != "&")
+            << zorvek_bridge::BlockLayerName(layer) << " " << pattern << " at " << at << " without \"&\"";
+        EXPECT_EQ(ws, last_ws) << zorvek_bridge::BlockLayerName(layer) << " " << pattern << " at " << at;
+      }
+    }
+  }
+  const std::string dot_first = "." + std::string(kMaskBlock - 1, 'a');
+  const std::string w_dot = "w." + std::string(kMaskBlock - 2, 'a');
+  for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
+    std::uint64_t ws = std::uint64_t{0b111} << 61;
+    EXPECT_TRUE(zorvek_bridge::AnyEntityOrAddressStartWith(layer, dot_first.data(), 1, true, ws));
+    EXPECT_EQ(ws, 0u) << zorvek_bridge::BlockLayerName(layer);
+    ws = std::uint64_t{0b11} << 62;
+    EXPECT_TRUE(zorvek_bridge::AnyEntityOrAddressStartWith(layer, w_dot.data(), 1, true, ws));
+    ws = std::uint64_t{0b1} << 63;
+    EXPECT_FALSE(zorvek_bridge::AnyEntityOrAddressStartWith(layer, w_dot.data(), 1, true, ws));
+    EXPECT_EQ(ws, 1u) << zorvek_bridge::BlockLayerName(layer);
+  }
+}
+
 TEST(FindLastOfEither, EveryLayerHereFindsTheLastOfEitherByteInEveryRange) {
   // Each range of a text read from its own buffer, so that a read outside
   // it shows under the sanitizers; the bytes wanted at the edges of blocks

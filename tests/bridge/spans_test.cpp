@@ -100,6 +100,8 @@ TEST(AddEntitiesAndUrls, CarriesTagsAndWwwOverLongRunsWithNothingToFind) {
       filler + "www.split.org &#38;",
       filler.substr(0, 4092) + " www.at.the.edge",
       filler.substr(0, 4094) + "<" + "b title='&amp;'>&amp;",
+      // An entity begun in one run of blocks and ended in the next; "&" with no ";" near.
+      filler.substr(0, 4093) + "&#x263A; " + filler + "&amp " + filler + "&lt;",
   };
   for (const std::string& text : cases) EXPECT_EQ(InOnePass(text), EntitiesThenUrls(text)) << text.substr(0, 40);
 }
