@@ -76,7 +76,6 @@ void FindNamesPlain(const char* text, std::size_t blocks, NameMasks* masks) {
 }
 
 bool AnyStartPlain(const char* text, std::size_t blocks, char ampersand, std::uint64_t& ws_before) {
-  std::uint64_t any = 0;
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
     std::uint64_t starts = 0;
     std::uint64_t dots = 0;
@@ -86,10 +85,10 @@ bool AnyStartPlain(const char* text, std::size_t blocks, char ampersand, std::ui
       dots |= std::uint64_t{text[at] == '.'} << at;
       ws |= std::uint64_t{(text[at] | 0x20) == 'w'} << at;
     }
-    any |= starts | WwwDots(dots, ws, ws_before);
+    if ((starts | WwwDots(dots, ws, ws_before)) != 0) return true;
     ws_before = ws;
   }
-  return any != 0;
+  return false;
 }
 
 std::size_t LastOfEitherPlain(const char* text, std::size_t size, char a, char b) {
@@ -219,7 +218,6 @@ __attribute__((target("sse2"))) void FindNamesSse2(const char* text, std::size_t
 
 __attribute__((target("sse2"))) bool AnyStartSse2(const char* text, std::size_t blocks, char ampersand,
                                                   std::uint64_t& ws_before) {
-  std::uint64_t any = 0;
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
     std::uint64_t starts = 0;
     std::uint64_t dots = 0;
@@ -232,10 +230,10 @@ __attribute__((target("sse2"))) bool AnyStartSse2(const char* text, std::size_t 
       dots |= Sse2Bits(bytes, _mm_set1_epi8('.'), part);
       ws |= Sse2Bits(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('w'), part);
     }
-    any |= starts | WwwDots(dots, ws, ws_before);
+    if ((starts | WwwDots(dots, ws, ws_before)) != 0) return true;
     ws_before = ws;
   }
-  return any != 0;
+  return false;
 }
 
 // 16 bytes a step from the end, then byte by byte.
@@ -327,7 +325,7 @@ ZORVEK_MARKUP_INLINE("avx2") __m256i Avx2StartsAreZero(const char* at, char ampe
 
 // The first block by masks, since the bytes before it are known only by
 // their "w" bits; the others by bytes, the smallest of each place kept
-// over all of them and tested once.
+// over all of them and tested every fourth block.
 __attribute__((target("avx2"))) bool AnyStartAvx2(const char* text, std::size_t blocks, char ampersand,
                                                   std::uint64_t& ws_before) {
   if (blocks == 0) return false;
@@ -338,15 +336,19 @@ __attribute__((target("avx2"))) bool AnyStartAvx2(const char* text, std::size_t 
   const std::uint64_t first_ws = Avx2Bits(_mm256_or_si256(low, lower), _mm256_or_si256(high, lower), w);
   std::uint64_t any = Avx2Bits(low, high, _mm256_set1_epi8(ampersand)) | Avx2Bits(low, high, _mm256_set1_epi8(':')) |
                       WwwDots(Avx2Bits(low, high, _mm256_set1_epi8('.')), first_ws, ws_before);
+  if (any != 0) return true;
   __m256i nearest = _mm256_set1_epi8(-1);
   for (std::size_t k = 1; k < blocks; ++k) {
     nearest = _mm256_min_epu8(nearest, _mm256_min_epu8(Avx2StartsAreZero(text + k * kMaskBlock, ampersand),
                                                        Avx2StartsAreZero(text + k * kMaskBlock + 32, ampersand)));
+    if ((k % 4 == 0 || k + 1 == blocks) &&
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(nearest, _mm256_setzero_si256())) != 0) {
+      return true;
+    }
   }
-  any |= static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(nearest, _mm256_setzero_si256())));
   const char* const last = text + (blocks - 1) * kMaskBlock;
   ws_before = Avx2Bits(_mm256_or_si256(Avx2Load(last), lower), _mm256_or_si256(Avx2Load(last + 32), lower), w);
-  return any != 0;
+  return false;
 }
 
 // 32 bytes a step from the end, then 16, then byte by byte.
@@ -479,12 +481,14 @@ __attribute__((target("avx512f,avx512bw"))) bool AnyStartAvx512Bw(const char* te
   std::uint64_t any = _kor_mask64(_mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8(ampersand)),
                                   _mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8(':'))) |
                       WwwDots(_mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8('.')), first_ws, ws_before);
+  if (any != 0) return true;
   __m512i nearest = _mm512_set1_epi8(-1);
-  for (std::size_t k = 1; k < blocks; ++k)
+  for (std::size_t k = 1; k < blocks; ++k) {
     nearest = _mm512_min_epu8(nearest, Avx512StartsAreZero(text + k * kMaskBlock, ampersand));
-  any |= _mm512_testn_epi8_mask(nearest, nearest);
+    if ((k % 4 == 0 || k + 1 == blocks) && _mm512_testn_epi8_mask(nearest, nearest) != 0) return true;
+  }
   ws_before = _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(text + (blocks - 1) * kMaskBlock), lower), w);
-  return any != 0;
+  return false;
 }
 
 ZORVEK_MARKUP_INLINE("avx512f,avx512bw") std::uint64_t Avx512EitherBits(__m512i bytes, __m512i first, __m512i second) {
@@ -598,14 +602,13 @@ void FindNamesNeon(const char* text, std::size_t blocks, NameMasks* masks) {
 }
 
 bool AnyStartNeon(const char* text, std::size_t blocks, char ampersand, std::uint64_t& ws_before) {
-  std::uint64_t any = 0;
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
     const NeonBlock block(text);
     const std::uint64_t ws = block.Equal('w', 0x20);
-    any |= block.Equal(ampersand) | block.Equal(':') | WwwDots(block.Equal('.'), ws, ws_before);
+    if ((block.Equal(ampersand) | block.Equal(':') | WwwDots(block.Equal('.'), ws, ws_before)) != 0) return true;
     ws_before = ws;
   }
-  return any != 0;
+  return false;
 }
 
 // 16 bytes a step from the end, then byte by byte. Narrowing each 16-bit

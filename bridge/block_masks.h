@@ -65,8 +65,8 @@ inline std::uint64_t WwwDots(std::uint64_t dots, std::uint64_t ws, std::uint64_t
 // Whether any of the `blocks` blocks of 64 bytes at `text` holds a byte that
 // may begin an entity or a web address: "&" (when `ampersands`), ":", or a
 // "." after "www" in either case. `ws_before`: the "w" bits of the block
-// before them, then of the last of them. Reads the text once and writes no
-// masks.
+// before them, then, when none holds one, of the last of them. Reads the
+// text once, up to a little after the first such byte, and writes no masks.
 bool AnyEntityOrAddressStart(const char* text, std::size_t blocks, bool ampersands, std::uint64_t& ws_before);
 bool AnyEntityOrAddressStartWith(BlockLayer layer, const char* text, std::size_t blocks, bool ampersands,
                                  std::uint64_t& ws_before);

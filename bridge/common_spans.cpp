@@ -195,7 +195,9 @@ class EntityBits {
   // nothing goes on from it.
   template <typename Emit>
   void Flush(Emit emit) {
-    if (waiting_) Finish(Block{0, 0, 0, 0, 0, last_.at + kMaskBlock}, emit);
+    // Only Add() leaves anything to go on.
+    if (!waiting_) return;
+    Finish(Block{0, 0, 0, 0, 0, last_.at + kMaskBlock}, emit);
     waiting_ = false;
     carries_[0] = carries_[1] = carries_[2] = tops_ = fill_carry_ = 0;
   }
@@ -290,18 +292,26 @@ void AddUrls(std::string_view text, Spans& spans) {
 namespace {
 
 // Whether an entity or an address may begin in [from, to) of `text`, which
-// begins a block: AnyEntityOrAddressStart() over its blocks, a last one the
-// text ends inside read from a copy padded with NULs. An "&" counts only
-// with a ";" after it near enough to end an entity.
+// begins a block, as AnyEntityOrAddressStart() tells over its blocks (a last
+// one the text ends inside read from a copy padded with NULs). An "&" counts
+// only with a ";" after it near enough to end an entity; that is looked for
+// last, when nothing else counts.
 bool AnyStart(std::string_view text, std::size_t from, std::size_t to, std::uint64_t& ws_before) {
-  const std::size_t reach = std::min(text.size(), to + kLongestEntityName + 3);
-  const bool ampersands = FindByte(text, ';', from, reach) != kNone;
-  const std::size_t whole = (to - from) / kMaskBlock;
-  if (AnyEntityOrAddressStart(text.data() + from, whole, ampersands, ws_before)) return true;
-  if ((to - from) % kMaskBlock == 0) return false;
-  char last[kMaskBlock] = {};
-  std::memcpy(last, text.data() + from + whole * kMaskBlock, (to - from) % kMaskBlock);
-  return AnyEntityOrAddressStart(last, 1, ampersands, ws_before);
+  const auto any = [&](bool ampersands) {
+    std::uint64_t ws = ws_before;
+    const std::size_t whole = (to - from) / kMaskBlock;
+    bool found = AnyEntityOrAddressStart(text.data() + from, whole, ampersands, ws);
+    if (!found && (to - from) % kMaskBlock != 0) {
+      char last[kMaskBlock] = {};
+      std::memcpy(last, text.data() + from + whole * kMaskBlock, (to - from) % kMaskBlock);
+      found = AnyEntityOrAddressStart(last, 1, ampersands, ws);
+    }
+    if (!found) ws_before = ws;
+    return found;
+  };
+  if (!any(true)) return false;
+  if (any(false)) return true;
+  return FindByte(text, ';', from, std::min(text.size(), to + kLongestEntityName + 3)) != kNone;
 }
 
 // Where the one-pass finder puts what it finds.
