@@ -6,12 +6,15 @@
 // pieces stay few; and nothing is written past a buffer the core sizes
 // (AddressSanitizer).
 // The first byte also picks the translation pass the module runs, among those
-// the processor has.
+// the processor has; every block layer the processor has finds what the
+// plain one does.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "block_masks.h"
 #include "common_spans.h"
 #include "fuzz_support.h"
 #include "hook_pipeline.h"
@@ -51,6 +54,30 @@ Spans ChooseSpans(const std::uint8_t*& data, std::size_t& size) {
   return spans;
 }
 
+// The searches over blocks of `text` on every layer here, against the plain layer's.
+void CheckBlockLayers(const std::string& text) {
+  using zorvek_bridge::BlockLayer;
+  const std::size_t blocks = text.size() / zorvek_bridge::kMaskBlock;
+  std::vector<zorvek_bridge::NameMasks> plain_names(blocks);
+  zorvek_bridge::FindNameMasksWith(BlockLayer::Plain, text.data(), blocks, plain_names.data());
+  std::uint64_t plain_ws =
+      text.size() > 0 ? std::uint64_t{static_cast<std::uint8_t>(text[0])} * 0x0101010101010101u : 0;
+  const std::uint64_t ws_given = plain_ws;
+  const bool plain_start = zorvek_bridge::AnyEntityOrAddressStartWith(BlockLayer::Plain, text.data(), blocks,
+                                                                      text.size() % 2 == 0, plain_ws);
+  const std::size_t plain_last =
+      zorvek_bridge::FindLastOfEitherWith(BlockLayer::Plain, text.data(), text.size(), '<', '>');
+  for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
+    std::vector<zorvek_bridge::NameMasks> names(blocks);
+    zorvek_bridge::FindNameMasksWith(layer, text.data(), blocks, names.data());
+    Check(names == plain_names);
+    std::uint64_t ws = ws_given;
+    const bool start = zorvek_bridge::AnyEntityOrAddressStartWith(layer, text.data(), blocks, text.size() % 2 == 0, ws);
+    Check(start == plain_start && (start || ws == plain_ws));
+    Check(zorvek_bridge::FindLastOfEitherWith(layer, text.data(), text.size(), '<', '>') == plain_last);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (text[at] == '<' || text[at] == '>') spans.push_back({at, at + 1});
     }
   }
+
+  CheckBlockLayers(text);
 
   Spans found;
   zorvek_bridge::AddEntities(text, found);
