@@ -75,20 +75,22 @@ void FindNamesPlain(const char* text, std::size_t blocks, NameMasks* masks) {
   }
 }
 
-bool AnyStartPlain(const char* text, std::size_t blocks, char ampersand, std::uint64_t& ws_before) {
+StartsFound StartsPlain(const char* text, std::size_t blocks, std::uint64_t& ws_before) {
+  std::uint64_t ampersands = 0;
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
-    std::uint64_t starts = 0;
+    std::uint64_t others = 0;
     std::uint64_t dots = 0;
     std::uint64_t ws = 0;
     for (std::size_t at = 0; at < kMaskBlock; ++at) {
-      starts |= std::uint64_t{text[at] == ampersand || text[at] == ':'} << at;
+      ampersands |= std::uint64_t{text[at] == '&'} << at;
+      others |= std::uint64_t{text[at] == ':'} << at;
       dots |= std::uint64_t{text[at] == '.'} << at;
       ws |= std::uint64_t{(text[at] | 0x20) == 'w'} << at;
     }
-    if ((starts | WwwDots(dots, ws, ws_before)) != 0) return true;
+    if ((others | WwwDots(dots, ws, ws_before)) != 0) return StartsFound::Others;
     ws_before = ws;
   }
-  return false;
+  return ampersands != 0 ? StartsFound::OnlyAmpersands : StartsFound::None;
 }
 
 std::size_t LastOfEitherPlain(const char* text, std::size_t size, char a, char b) {
@@ -216,24 +218,23 @@ __attribute__((target("sse2"))) void FindNamesSse2(const char* text, std::size_t
   }
 }
 
-__attribute__((target("sse2"))) bool AnyStartSse2(const char* text, std::size_t blocks, char ampersand,
-                                                  std::uint64_t& ws_before) {
+__attribute__((target("sse2"))) StartsFound StartsSse2(const char* text, std::size_t blocks, std::uint64_t& ws_before) {
+  std::uint64_t ampersands = 0;
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
-    std::uint64_t starts = 0;
+    std::uint64_t others = 0;
     std::uint64_t dots = 0;
     std::uint64_t ws = 0;
     for (unsigned part = 0; part < 4; ++part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
-      const __m128i either =
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(ampersand)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')));
-      starts |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(either))} << (16 * part);
+      ampersands |= Sse2Bits(bytes, _mm_set1_epi8('&'), part);
+      others |= Sse2Bits(bytes, _mm_set1_epi8(':'), part);
       dots |= Sse2Bits(bytes, _mm_set1_epi8('.'), part);
       ws |= Sse2Bits(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('w'), part);
     }
-    if ((starts | WwwDots(dots, ws, ws_before)) != 0) return true;
+    if ((others | WwwDots(dots, ws, ws_before)) != 0) return StartsFound::Others;
     ws_before = ws;
   }
-  return false;
+  return ampersands != 0 ? StartsFound::OnlyAmpersands : StartsFound::None;
 }
 
 // 16 bytes a step from the end, then byte by byte.
@@ -309,7 +310,7 @@ ZORVEK_MARKUP_INLINE("avx2") __m256i Avx2Load(const char* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
-ZORVEK_MARKUP_INLINE("avx2") __m256i Avx2StartsAreZero(const char* at, char ampersand) {
+ZORVEK_MARKUP_INLINE("avx2") __m256i Avx2OthersAreZero(const char* at) {
   const __m256i bytes = Avx2Load(at);
   const __m256i lower = _mm256_set1_epi8(0x20);
   const __m256i w = _mm256_set1_epi8('w');
@@ -318,37 +319,40 @@ ZORVEK_MARKUP_INLINE("avx2") __m256i Avx2StartsAreZero(const char* at, char ampe
                                       _mm256_xor_si256(_mm256_or_si256(Avx2Load(at - 2), lower), w)),
                       _mm256_xor_si256(_mm256_or_si256(Avx2Load(at - 3), lower), w));
   const __m256i www_dots = _mm256_or_si256(_mm256_xor_si256(bytes, _mm256_set1_epi8('.')), not_www);
-  return _mm256_min_epu8(_mm256_min_epu8(_mm256_xor_si256(bytes, _mm256_set1_epi8(ampersand)),
-                                         _mm256_xor_si256(bytes, _mm256_set1_epi8(':'))),
-                         www_dots);
+  return _mm256_min_epu8(_mm256_xor_si256(bytes, _mm256_set1_epi8(':')), www_dots);
 }
 
 // The first block by masks, since the bytes before it are known only by
-// their "w" bits; the others by bytes, the smallest of each place kept
-// over all of them and tested every fourth block.
-__attribute__((target("avx2"))) bool AnyStartAvx2(const char* text, std::size_t blocks, char ampersand,
-                                                  std::uint64_t& ws_before) {
-  if (blocks == 0) return false;
+// their "w" bits; the others by bytes, 0 where a ":" or a "." after "www"
+// is, the smallest of each place kept over all of them and tested every
+// fourth block.
+__attribute__((target("avx2"))) StartsFound StartsAvx2(const char* text, std::size_t blocks, std::uint64_t& ws_before) {
+  if (blocks == 0) return StartsFound::None;
   const __m256i lower = _mm256_set1_epi8(0x20);
   const __m256i w = _mm256_set1_epi8('w');
+  const __m256i ampersand = _mm256_set1_epi8('&');
   const __m256i low = Avx2Load(text);
   const __m256i high = Avx2Load(text + 32);
   const std::uint64_t first_ws = Avx2Bits(_mm256_or_si256(low, lower), _mm256_or_si256(high, lower), w);
-  std::uint64_t any = Avx2Bits(low, high, _mm256_set1_epi8(ampersand)) | Avx2Bits(low, high, _mm256_set1_epi8(':')) |
-                      WwwDots(Avx2Bits(low, high, _mm256_set1_epi8('.')), first_ws, ws_before);
-  if (any != 0) return true;
+  if ((Avx2Bits(low, high, _mm256_set1_epi8(':')) |
+       WwwDots(Avx2Bits(low, high, _mm256_set1_epi8('.')), first_ws, ws_before)) != 0) {
+    return StartsFound::Others;
+  }
+  __m256i ampersands = _mm256_or_si256(_mm256_cmpeq_epi8(low, ampersand), _mm256_cmpeq_epi8(high, ampersand));
   __m256i nearest = _mm256_set1_epi8(-1);
   for (std::size_t k = 1; k < blocks; ++k) {
-    nearest = _mm256_min_epu8(nearest, _mm256_min_epu8(Avx2StartsAreZero(text + k * kMaskBlock, ampersand),
-                                                       Avx2StartsAreZero(text + k * kMaskBlock + 32, ampersand)));
+    const char* const block = text + k * kMaskBlock;
+    nearest = _mm256_min_epu8(nearest, _mm256_min_epu8(Avx2OthersAreZero(block), Avx2OthersAreZero(block + 32)));
+    ampersands = _mm256_or_si256(ampersands, _mm256_or_si256(_mm256_cmpeq_epi8(Avx2Load(block), ampersand),
+                                                             _mm256_cmpeq_epi8(Avx2Load(block + 32), ampersand)));
     if ((k % 4 == 0 || k + 1 == blocks) &&
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(nearest, _mm256_setzero_si256())) != 0) {
-      return true;
+      return StartsFound::Others;
     }
   }
   const char* const last = text + (blocks - 1) * kMaskBlock;
   ws_before = Avx2Bits(_mm256_or_si256(Avx2Load(last), lower), _mm256_or_si256(Avx2Load(last + 32), lower), w);
-  return false;
+  return _mm256_movemask_epi8(ampersands) != 0 ? StartsFound::OnlyAmpersands : StartsFound::None;
 }
 
 // 32 bytes a step from the end, then 16, then byte by byte.
@@ -455,8 +459,8 @@ __attribute__((target("avx512f,avx512bw"))) void FindNamesAvx512Bw(const char* t
   }
 }
 
-// As Avx2StartsAreZero(), for 64 bytes.
-ZORVEK_MARKUP_INLINE("avx512f,avx512bw") __m512i Avx512StartsAreZero(const char* at, char ampersand) {
+// As Avx2OthersAreZero(), for 64 bytes.
+ZORVEK_MARKUP_INLINE("avx512f,avx512bw") __m512i Avx512OthersAreZero(const char* at) {
   const __m512i bytes = _mm512_loadu_si512(at);
   const __m512i lower = _mm512_set1_epi8(0x20);
   const __m512i w = _mm512_set1_epi8('w');
@@ -465,30 +469,33 @@ ZORVEK_MARKUP_INLINE("avx512f,avx512bw") __m512i Avx512StartsAreZero(const char*
                                       _mm512_xor_si512(_mm512_or_si512(_mm512_loadu_si512(at - 2), lower), w)),
                       _mm512_xor_si512(_mm512_or_si512(_mm512_loadu_si512(at - 3), lower), w));
   const __m512i www_dots = _mm512_or_si512(_mm512_xor_si512(bytes, _mm512_set1_epi8('.')), not_www);
-  return _mm512_min_epu8(_mm512_min_epu8(_mm512_xor_si512(bytes, _mm512_set1_epi8(ampersand)),
-                                         _mm512_xor_si512(bytes, _mm512_set1_epi8(':'))),
-                         www_dots);
+  return _mm512_min_epu8(_mm512_xor_si512(bytes, _mm512_set1_epi8(':')), www_dots);
 }
 
-// As AnyStartAvx2().
-__attribute__((target("avx512f,avx512bw"))) bool AnyStartAvx512Bw(const char* text, std::size_t blocks, char ampersand,
-                                                                  std::uint64_t& ws_before) {
-  if (blocks == 0) return false;
+// As StartsAvx2().
+__attribute__((target("avx512f,avx512bw"))) StartsFound StartsAvx512Bw(const char* text, std::size_t blocks,
+                                                                       std::uint64_t& ws_before) {
+  if (blocks == 0) return StartsFound::None;
   const __m512i lower = _mm512_set1_epi8(0x20);
   const __m512i w = _mm512_set1_epi8('w');
+  const __m512i ampersand = _mm512_set1_epi8('&');
   const __m512i first = _mm512_loadu_si512(text);
   const std::uint64_t first_ws = _mm512_cmpeq_epi8_mask(_mm512_or_si512(first, lower), w);
-  std::uint64_t any = _kor_mask64(_mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8(ampersand)),
-                                  _mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8(':'))) |
-                      WwwDots(_mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8('.')), first_ws, ws_before);
-  if (any != 0) return true;
+  if ((_mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8(':')) |
+       WwwDots(_mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8('.')), first_ws, ws_before)) != 0) {
+    return StartsFound::Others;
+  }
+  // Bytes equal to "&" are 0 after the xor; the smallest byte of each place is kept.
+  __m512i ampersands = _mm512_xor_si512(first, ampersand);
   __m512i nearest = _mm512_set1_epi8(-1);
   for (std::size_t k = 1; k < blocks; ++k) {
-    nearest = _mm512_min_epu8(nearest, Avx512StartsAreZero(text + k * kMaskBlock, ampersand));
-    if ((k % 4 == 0 || k + 1 == blocks) && _mm512_testn_epi8_mask(nearest, nearest) != 0) return true;
+    const char* const block = text + k * kMaskBlock;
+    nearest = _mm512_min_epu8(nearest, Avx512OthersAreZero(block));
+    ampersands = _mm512_min_epu8(ampersands, _mm512_xor_si512(_mm512_loadu_si512(block), ampersand));
+    if ((k % 4 == 0 || k + 1 == blocks) && _mm512_testn_epi8_mask(nearest, nearest) != 0) return StartsFound::Others;
   }
   ws_before = _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(text + (blocks - 1) * kMaskBlock), lower), w);
-  return false;
+  return _mm512_testn_epi8_mask(ampersands, ampersands) != 0 ? StartsFound::OnlyAmpersands : StartsFound::None;
 }
 
 ZORVEK_MARKUP_INLINE("avx512f,avx512bw") std::uint64_t Avx512EitherBits(__m512i bytes, __m512i first, __m512i second) {
@@ -601,14 +608,16 @@ void FindNamesNeon(const char* text, std::size_t blocks, NameMasks* masks) {
   }
 }
 
-bool AnyStartNeon(const char* text, std::size_t blocks, char ampersand, std::uint64_t& ws_before) {
+StartsFound StartsNeon(const char* text, std::size_t blocks, std::uint64_t& ws_before) {
+  std::uint64_t ampersands = 0;
   for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
     const NeonBlock block(text);
     const std::uint64_t ws = block.Equal('w', 0x20);
-    if ((block.Equal(ampersand) | block.Equal(':') | WwwDots(block.Equal('.'), ws, ws_before)) != 0) return true;
+    if ((block.Equal(':') | WwwDots(block.Equal('.'), ws, ws_before)) != 0) return StartsFound::Others;
+    ampersands |= block.Equal('&');
     ws_before = ws;
   }
-  return false;
+  return ampersands != 0 ? StartsFound::OnlyAmpersands : StartsFound::None;
 }
 
 // 16 bytes a step from the end, then byte by byte. Narrowing each 16-bit
@@ -631,7 +640,7 @@ std::size_t LastOfEitherNeon(const char* text, std::size_t size, char a, char b)
 struct Finders {
   void (*markup)(const char*, std::size_t, MarkupMasks*);
   void (*names)(const char*, std::size_t, NameMasks*);
-  bool (*any_start)(const char*, std::size_t, char, std::uint64_t&);
+  StartsFound (*starts)(const char*, std::size_t, std::uint64_t&);
   std::size_t (*last_of_either)(const char*, std::size_t, char, char);
 };
 
@@ -639,19 +648,19 @@ Finders FindersOf(BlockLayer layer) {
   switch (layer) {
 #if defined(ZORVEK_MARKUP_X86)
     case BlockLayer::Sse2:
-      return {FindSse2, FindNamesSse2, AnyStartSse2, LastOfEitherSse2};
+      return {FindSse2, FindNamesSse2, StartsSse2, LastOfEitherSse2};
     case BlockLayer::Avx2:
-      return {FindAvx2, FindNamesAvx2, AnyStartAvx2, LastOfEitherAvx2};
+      return {FindAvx2, FindNamesAvx2, StartsAvx2, LastOfEitherAvx2};
 #if defined(__x86_64__)
     case BlockLayer::Avx512Bw:
-      return {FindAvx512Bw, FindNamesAvx512Bw, AnyStartAvx512Bw, LastOfEitherAvx512Bw};
+      return {FindAvx512Bw, FindNamesAvx512Bw, StartsAvx512Bw, LastOfEitherAvx512Bw};
 #endif
 #elif defined(__aarch64__)
     case BlockLayer::Neon:
-      return {FindNeon, FindNamesNeon, AnyStartNeon, LastOfEitherNeon};
+      return {FindNeon, FindNamesNeon, StartsNeon, LastOfEitherNeon};
 #endif
     default:
-      return {FindPlain, FindNamesPlain, AnyStartPlain, LastOfEitherPlain};
+      return {FindPlain, FindNamesPlain, StartsPlain, LastOfEitherPlain};
   }
 }
 
@@ -759,14 +768,13 @@ void FindNameMasksWith(BlockLayer layer, const char* text, std::size_t blocks, N
   FindersOf(layer).names(text, blocks, masks);
 }
 
-// ":" stands in for "&" when no "&" counts: it is looked for anyway.
-bool AnyEntityOrAddressStart(const char* text, std::size_t blocks, bool ampersands, std::uint64_t& ws_before) {
-  return FindersHere().any_start(text, blocks, ampersands ? '&' : ':', ws_before);
+StartsFound FindEntityOrAddressStarts(const char* text, std::size_t blocks, std::uint64_t& ws_before) {
+  return FindersHere().starts(text, blocks, ws_before);
 }
 
-bool AnyEntityOrAddressStartWith(BlockLayer layer, const char* text, std::size_t blocks, bool ampersands,
-                                 std::uint64_t& ws_before) {
-  return FindersOf(layer).any_start(text, blocks, ampersands ? '&' : ':', ws_before);
+StartsFound FindEntityOrAddressStartsWith(BlockLayer layer, const char* text, std::size_t blocks,
+                                          std::uint64_t& ws_before) {
+  return FindersOf(layer).starts(text, blocks, ws_before);
 }
 
 std::size_t FindLastOfEither(const char* text, std::size_t size, char a, char b) {

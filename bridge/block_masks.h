@@ -62,14 +62,17 @@ inline std::uint64_t WwwDots(std::uint64_t dots, std::uint64_t ws, std::uint64_t
   return dots & (ws << 1 | ws_before >> 63) & (ws << 2 | ws_before >> 62) & (ws << 3 | ws_before >> 61);
 }
 
-// Whether any of the `blocks` blocks of 64 bytes at `text` holds a byte that
-// may begin an entity or a web address: "&" (when `ampersands`), ":", or a
-// "." after "www" in either case. `ws_before`: the "w" bits of the block
-// before them, then, when none holds one, of the last of them. Reads the
-// text once, up to a little after the first such byte, and writes no masks.
-bool AnyEntityOrAddressStart(const char* text, std::size_t blocks, bool ampersands, std::uint64_t& ws_before);
-bool AnyEntityOrAddressStartWith(BlockLayer layer, const char* text, std::size_t blocks, bool ampersands,
-                                 std::uint64_t& ws_before);
+// What the bytes that may begin an entity or a web address in some blocks
+// are: none; only "&"; or others, a ":" or a "." after "www" in either case.
+enum class StartsFound { None, OnlyAmpersands, Others };
+
+// The starts in the `blocks` blocks of 64 bytes at `text`. `ws_before`: the
+// "w" bits of the block before them, then, unless others are found, of the
+// last of them. Reads the text once, up to a little after the first of the
+// others, and writes no masks.
+StartsFound FindEntityOrAddressStarts(const char* text, std::size_t blocks, std::uint64_t& ws_before);
+StartsFound FindEntityOrAddressStartsWith(BlockLayer layer, const char* text, std::size_t blocks,
+                                          std::uint64_t& ws_before);
 
 // The last of the `size` bytes at `text` that is `a` or `b`, found from the
 // end a block at a time, reading nothing outside them; ~0 when none is.

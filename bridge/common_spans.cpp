@@ -292,26 +292,34 @@ void AddUrls(std::string_view text, Spans& spans) {
 namespace {
 
 // Whether an entity or an address may begin in [from, to) of `text`, which
-// begins a block, as AnyEntityOrAddressStart() tells over its blocks (a last
-// one the text ends inside read from a copy padded with NULs). An "&" counts
-// only with a ";" after it near enough to end an entity; that is looked for
-// last, when nothing else counts.
+// begins a block, as FindEntityOrAddressStarts() tells over its blocks (a
+// last one the text ends inside read from a copy padded with NULs). An "&"
+// counts only with a ";" after it near enough to end an entity.
 bool AnyStart(std::string_view text, std::size_t from, std::size_t to, std::uint64_t& ws_before) {
-  const auto any = [&](bool ampersands) {
-    std::uint64_t ws = ws_before;
-    const std::size_t whole = (to - from) / kMaskBlock;
-    bool found = AnyEntityOrAddressStart(text.data() + from, whole, ampersands, ws);
-    if (!found && (to - from) % kMaskBlock != 0) {
-      char last[kMaskBlock] = {};
-      std::memcpy(last, text.data() + from + whole * kMaskBlock, (to - from) % kMaskBlock);
-      found = AnyEntityOrAddressStart(last, 1, ampersands, ws);
+  // Texts with no ".", ":" or ";" at all (hostile ones, most often) are told
+  // faster by the C library's searches; the "w" bits that go on from them
+  // are those of their last three bytes.
+  const std::size_t reach = std::min(text.size(), to + kLongestEntityName + 3);
+  if (FindByte(text, '.', from, to) == kNone && FindByte(text, ':', from, to) == kNone &&
+      FindByte(text, ';', from, reach) == kNone) {
+    ws_before = 0;
+    for (std::size_t at = to - std::min<std::size_t>(3, to - from); at < to; ++at) {
+      if (IsW(text[at])) ws_before |= std::uint64_t{1} << (63 - (to - 1 - at));
     }
-    if (!found) ws_before = ws;
-    return found;
-  };
-  if (!any(true)) return false;
-  if (any(false)) return true;
-  return FindByte(text, ';', from, std::min(text.size(), to + kLongestEntityName + 3)) != kNone;
+    return false;
+  }
+  std::uint64_t ws = ws_before;
+  const std::size_t whole = (to - from) / kMaskBlock;
+  StartsFound found = FindEntityOrAddressStarts(text.data() + from, whole, ws);
+  if (found != StartsFound::Others && (to - from) % kMaskBlock != 0) {
+    char last[kMaskBlock] = {};
+    std::memcpy(last, text.data() + from + whole * kMaskBlock, (to - from) % kMaskBlock);
+    const StartsFound in_last = FindEntityOrAddressStarts(last, 1, ws);
+    if (in_last != StartsFound::None) found = in_last;
+  }
+  if (found == StartsFound::Others) return true;
+  ws_before = ws;
+  return found == StartsFound::OnlyAmpersands && FindByte(text, ';', from, reach) != kNone;
 }
 
 // Where the one-pass finder puts what it finds.

@@ -63,8 +63,8 @@ void CheckBlockLayers(const std::string& text) {
   std::uint64_t plain_ws =
       text.size() > 0 ? std::uint64_t{static_cast<std::uint8_t>(text[0])} * 0x0101010101010101u : 0;
   const std::uint64_t ws_given = plain_ws;
-  const bool plain_start = zorvek_bridge::AnyEntityOrAddressStartWith(BlockLayer::Plain, text.data(), blocks,
-                                                                      text.size() % 2 == 0, plain_ws);
+  const zorvek_bridge::StartsFound plain_starts =
+      zorvek_bridge::FindEntityOrAddressStartsWith(BlockLayer::Plain, text.data(), blocks, plain_ws);
   const std::size_t plain_last =
       zorvek_bridge::FindLastOfEitherWith(BlockLayer::Plain, text.data(), text.size(), '<', '>');
   for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
@@ -72,8 +72,9 @@ void CheckBlockLayers(const std::string& text) {
     zorvek_bridge::FindNameMasksWith(layer, text.data(), blocks, names.data());
     Check(names == plain_names);
     std::uint64_t ws = ws_given;
-    const bool start = zorvek_bridge::AnyEntityOrAddressStartWith(layer, text.data(), blocks, text.size() % 2 == 0, ws);
-    Check(start == plain_start && (start || ws == plain_ws));
+    const zorvek_bridge::StartsFound starts =
+        zorvek_bridge::FindEntityOrAddressStartsWith(layer, text.data(), blocks, ws);
+    Check(starts == plain_starts && (starts == zorvek_bridge::StartsFound::Others || ws == plain_ws));
     Check(zorvek_bridge::FindLastOfEitherWith(layer, text.data(), text.size(), '<', '>') == plain_last);
   }
 }

@@ -73,15 +73,19 @@ TEST(NameMasks, EveryLayerHereMatchesThePlainOne) {
   }
 }
 
-TEST(AnyEntityOrAddressStart, EveryLayerHereTellsTheBytesThatMayBeginOne) {
+TEST(FindEntityOrAddressStarts, EveryLayerHereTellsTheBytesThatMayBeginOne) {
   // Each pattern at every place of three blocks, and "www" begun in the
   // block before, given by its "w" bits.
+  using zorvek_bridge::StartsFound;
   const struct {
     std::string_view pattern;
-    bool starts;
-  } patterns[] = {{"&", true},     {":", true},  {"www.", true},   {"WwW.", true},     {"ww.", false},
-                  {"w.w.", false}, {".", false}, {";#<>/", false}, {"\xF7ww.", false}, {"ww\xD7.", false}};
-  for (const auto& [pattern, starts] : patterns) {
+    StartsFound found;
+  } patterns[] = {
+      {"&", StartsFound::OnlyAmpersands}, {":", StartsFound::Others},     {"www.", StartsFound::Others},
+      {"WwW.", StartsFound::Others},      {"&www.", StartsFound::Others}, {"ww.", StartsFound::None},
+      {"w.w.", StartsFound::None},        {".", StartsFound::None},       {";#<>/", StartsFound::None},
+      {"\xF7ww.", StartsFound::None},     {"ww\xD7.", StartsFound::None}, {"&;&", StartsFound::OnlyAmpersands}};
+  for (const auto& [pattern, found] : patterns) {
     for (std::size_t at = 0; at + pattern.size() <= 3 * kMaskBlock; ++at) {
       std::string text(3 * kMaskBlock, 'a');
       text.replace(at, pattern.size(), pattern);
@@ -91,13 +95,9 @@ TEST(AnyEntityOrAddressStart, EveryLayerHereTellsTheBytesThatMayBeginOne) {
       }
       for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
         std::uint64_t ws = 0;
-        EXPECT_EQ(zorvek_bridge::AnyEntityOrAddressStartWith(layer, text.data(), 3, true, ws), starts)
+        EXPECT_EQ(zorvek_bridge::FindEntityOrAddressStartsWith(layer, text.data(), 3, ws), found)
             << zorvek_bridge::BlockLayerName(layer) << " " << pattern << " at " << at;
-        ws = 0;
-        EXPECT_EQ(zorvek_bridge::AnyEntityOrAddressStartWith(layer, text.data(), 3, false, ws),
-                  starts && pattern != "&")
-            << zorvek_bridge::BlockLayerName(layer) << " " << pattern << " at " << at << " without \"&\"";
-        if (!starts) {
+        if (found != StartsFound::Others) {
           EXPECT_EQ(ws, last_ws) << zorvek_bridge::BlockLayerName(layer) << " " << pattern << " at " << at;
         }
       }
@@ -107,11 +107,11 @@ TEST(AnyEntityOrAddressStart, EveryLayerHereTellsTheBytesThatMayBeginOne) {
   const std::string w_dot = "w." + std::string(kMaskBlock - 2, 'a');
   for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
     std::uint64_t ws = std::uint64_t{0b111} << 61;
-    EXPECT_TRUE(zorvek_bridge::AnyEntityOrAddressStartWith(layer, dot_first.data(), 1, true, ws));
+    EXPECT_EQ(zorvek_bridge::FindEntityOrAddressStartsWith(layer, dot_first.data(), 1, ws), StartsFound::Others);
     ws = std::uint64_t{0b11} << 62;
-    EXPECT_TRUE(zorvek_bridge::AnyEntityOrAddressStartWith(layer, w_dot.data(), 1, true, ws));
+    EXPECT_EQ(zorvek_bridge::FindEntityOrAddressStartsWith(layer, w_dot.data(), 1, ws), StartsFound::Others);
     ws = std::uint64_t{0b1} << 63;
-    EXPECT_FALSE(zorvek_bridge::AnyEntityOrAddressStartWith(layer, w_dot.data(), 1, true, ws));
+    EXPECT_EQ(zorvek_bridge::FindEntityOrAddressStartsWith(layer, w_dot.data(), 1, ws), StartsFound::None);
     EXPECT_EQ(ws, 1u) << zorvek_bridge::BlockLayerName(layer);
   }
 }
