@@ -1,7 +1,9 @@
 // A text 64 bytes at a time with one bit a byte: the bytes that bound markup
 // and the spans clients protect found into masks, which lets a search read a
-// text once and stop only where such a byte lies; and bytes written where a
-// mask says, which hides and restores protected bytes a block at a time.
+// text once and stop only where such a byte lies; searches that need no
+// masks, for whether such a byte lies anywhere and for the last bracket; and
+// bytes written where a mask says, which hides and restores protected bytes
+// a block at a time.
 #pragma once
 
 #include <cstddef>

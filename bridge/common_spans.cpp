@@ -159,8 +159,8 @@ class EntityBits {
 
   // The block of 64 bytes at `block`, just after the one given before unless
   // Flush() came between: `ampersands` (those outside tags), `semicolons`
-  // and its names' masks. `emit(word, bits)` gets the protected bits of
-  // each word of 64 bytes, of this block's words and the two before.
+  // and its names' masks. `emit(word, bits)` gets protected bits of words
+  // of 64 bytes: of the block given before and of the one before that.
   template <typename Emit>
   void Add(std::size_t block, std::uint64_t ampersands, std::uint64_t semicolons, const NameMasks& names, Emit emit) {
     const std::uint64_t after_ampersand = ampersands << 1 | (tops_ & 1);
@@ -340,11 +340,12 @@ void KeepBits(ProtectedBytes& bytes, std::size_t word, std::uint64_t bits) { byt
 
 template <typename Out>
 void FindEntitiesAndUrls(std::string_view text, Out& out) {
-  // The three searches of the two functions above, each going on from where
-  // it would look next. Only "&" with a ";" near, ":" and "." after "www"
-  // are looked at; the tag state of every byte comes from the masks.
-  // No "<" or ">" lies between the start of an entity or an address and the
-  // byte it is found from, so the state there is that byte's.
+  // What the two functions above find, the entities by EntityBits and the
+  // addresses by the two searches of AddUrls(), each going on from where it
+  // would look next: only ":" and "." after "www" are looked at one by one.
+  // The tag state of every byte comes from the masks. No "<" or ">" lies
+  // between the start of an entity or an address and its "&", ":" or ".",
+  // so the state there is that byte's.
   MarkupMasks masks[kBlocksAtOnce];
   NameMasks names[kBlocksAtOnce];
   EntityBits entities;
@@ -356,8 +357,8 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
   bool starts_before = false;   // the blocks looked at last held a byte that may begin one
   for (std::size_t base = 0; base < text.size(); base += kBlocksAtOnce * kMaskBlock) {
     const std::size_t end = std::min(text.size(), base + kBlocksAtOnce * kMaskBlock);
-    // A run of blocks with starts is looked for only after one with none:
-    // in a text dense with them the look would find one every time.
+    // No look for starts right after 4 KB that held some: in a text dense
+    // with them it would find one every time.
     if (std::uint64_t ws_after = ws_before;
         !starts_before && !entities.Pending() && !AnyStart(text, base, end, ws_after)) {
       if (end == text.size()) break;

@@ -18,8 +18,9 @@ void AddEntities(std::string_view text, Spans& spans);
 void AddUrls(std::string_view text, Spans& spans);
 
 // What AddEntities() and AddUrls() add together, in one pass over `text`,
-// 64 bytes at a time, that stops only at the bytes that can start one ("&",
-// ":" and "."): the spans may come in another order, and cover the same bytes.
+// 64 bytes at a time, that finds entities by bit arithmetic and stops only at
+// the bytes that can start an address (":" and "."): the spans may come in
+// another order and cut elsewhere, and cover the same bytes.
 void AddEntitiesAndUrls(std::string_view text, Spans& spans);
 
 // The same into `bytes`, of a text of `text`'s size.

@@ -123,6 +123,17 @@ TEST(ProtectedSpans, NormalizedSortsMergesAndClips) {
             (Spans{{0, 3}, {5, 10}}));
 }
 
+TEST(ProtectedBytes, AddBitsLeavesOutWhatLiesPastTheEnd) {
+  zorvek_bridge::ProtectedBytes bytes(70);
+  bytes.AddBits(0, std::uint64_t{1} << 63 | 1);
+  bytes.AddBits(1, ~std::uint64_t{0});
+  bytes.AddBits(2, ~std::uint64_t{0});
+  EXPECT_EQ(bytes.ToSpans(), (Spans{{0, 1}, {63, 70}}));
+  zorvek_bridge::ProtectedBytes whole_words(128);
+  whole_words.AddBits(2, ~std::uint64_t{0});
+  EXPECT_FALSE(whole_words.Any());
+}
+
 TEST(ProtectedBytes, HoldTheSpansAsNormalizedAndFindRunStarts) {
   // Kept inline for a short text, and for a long one on the heap.
   for (const std::size_t shift : {0, 4800}) {
