@@ -304,12 +304,12 @@ __attribute__((target("avx2"))) void FindNamesAvx2(const char* text, std::size_t
   }
 }
 
-// 0 in each of the 32 bytes at `at` that may begin an entity or an address:
-// "&", ":", or "." after three "w" in either case, read from `at` - 3 on.
 ZORVEK_MARKUP_INLINE("avx2") __m256i Avx2Load(const char* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
+// 0 in each of the 32 bytes at `at` that is a ":", or a "." after three "w"
+// in either case, read from `at` - 3 on; not 0 elsewhere.
 ZORVEK_MARKUP_INLINE("avx2") __m256i Avx2OthersAreZero(const char* at) {
   const __m256i bytes = Avx2Load(at);
   const __m256i lower = _mm256_set1_epi8(0x20);
