@@ -90,6 +90,17 @@ TEST(AddEntitiesAndUrls, CoversWhatBothFindersCover) {
   }
 }
 
+TEST(AddEntitiesAndUrls, FindsEntitiesOfEveryFormAtEveryPlaceOfABlock) {
+  // Each byte of each form in turn at a block's last place, names that
+  // count and names too long, so that what goes on from one block to the
+  // next is seen for each.
+  const std::string entities = "&#38; &#x41; &amp; &#X3b; &a1;b &#xZ; &#123456789012345678901234567890123;";
+  for (std::size_t shift = 0; shift <= 2 * 64; ++shift) {
+    const std::string text = std::string(shift, 'q') + entities + " " + entities;
+    ASSERT_EQ(InOnePass(text), EntitiesThenUrls(text)) << shift;
+  }
+}
+
 TEST(AddEntitiesAndUrls, CarriesTagsAndWwwOverLongRunsWithNothingToFind) {
   // A tag opened or closed, or "www" begun, in a long stretch with no ";",
   // ":" or "." holds on into what comes after it.
