@@ -300,8 +300,8 @@ bool AnyStart(std::string_view text, std::size_t from, std::size_t to, std::uint
   // faster by the C library's searches; the "w" bits that go on from them
   // are those of their last three bytes.
   const std::size_t reach = std::min(text.size(), to + kLongestEntityName + 3);
-  if (FindByte(text, '.', from, to) == kNone && FindByte(text, ':', from, to) == kNone &&
-      FindByte(text, ';', from, reach) == kNone) {
+  const auto holds = [&](char c, std::size_t end) { return std::memchr(text.data() + from, c, end - from) != nullptr; };
+  if (!holds('.', to) && !holds(':', to) && !holds(';', reach)) {
     ws_before = 0;
     for (std::size_t at = to - std::min<std::size_t>(3, to - from); at < to; ++at) {
       if (IsW(text[at])) ws_before |= std::uint64_t{1} << (63 - (to - 1 - at));
@@ -319,7 +319,7 @@ bool AnyStart(std::string_view text, std::size_t from, std::size_t to, std::uint
   }
   if (found == StartsFound::Others) return true;
   ws_before = ws;
-  return found == StartsFound::OnlyAmpersands && FindByte(text, ';', from, reach) != kNone;
+  return found == StartsFound::OnlyAmpersands && holds(';', reach);
 }
 
 // Where the one-pass finder puts what it finds.
