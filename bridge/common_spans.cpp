@@ -327,15 +327,7 @@ void Keep(Spans& spans, Span span) { AddSpan(spans, span); }
 void Keep(ProtectedBytes& bytes, Span span) { bytes.Add(span); }
 
 // The same for the bits of word `word`: byte 64 * word + i when bit i is set.
-void KeepBits(Spans& spans, std::size_t word, std::uint64_t bits) {
-  while (bits != 0) {
-    const int first = std::countr_zero(bits);
-    const int run = std::countr_one(bits >> first);
-    const std::size_t begin = word * kMaskBlock + static_cast<std::size_t>(first);
-    spans.push_back({begin, begin + static_cast<std::size_t>(run)});
-    bits = first + run == 64 ? 0 : bits & (~std::uint64_t{0} << (first + run));
-  }
-}
+void KeepBits(Spans& spans, std::size_t word, std::uint64_t bits) { AddRunsOfBits(spans, word, bits); }
 void KeepBits(ProtectedBytes& bytes, std::size_t word, std::uint64_t bits) { bytes.AddBits(word, bits); }
 
 template <typename Out>

@@ -121,21 +121,23 @@ std::size_t ProtectedBytes::RunStart(std::size_t at) const {
   return k * 64 + static_cast<std::size_t>(64 - std::countl_zero(free_below));
 }
 
+void AddRunsOfBits(Spans& spans, std::size_t word, std::uint64_t bits) {
+  while (bits != 0) {
+    const int first = std::countr_zero(bits);
+    const int run = std::countr_one(bits >> first);
+    const std::size_t begin = word * 64 + static_cast<std::size_t>(first);
+    if (!spans.empty() && spans.back().end == begin) {
+      spans.back().end += static_cast<std::size_t>(run);
+    } else {
+      spans.push_back({begin, begin + static_cast<std::size_t>(run)});
+    }
+    bits = first + run == 64 ? 0 : bits & (~std::uint64_t{0} << (first + run));
+  }
+}
+
 Spans ProtectedBytes::ToSpans() const {
   Spans spans;
-  for (std::size_t k = 0; k < WordsFor(size_); ++k) {
-    for (std::uint64_t word = Data()[k]; word != 0;) {
-      const int first = std::countr_zero(word);
-      const int run = std::countr_one(word >> first);
-      const std::size_t begin = k * 64 + static_cast<std::size_t>(first);
-      if (!spans.empty() && spans.back().end == begin) {
-        spans.back().end += static_cast<std::size_t>(run);
-      } else {
-        spans.push_back({begin, begin + static_cast<std::size_t>(run)});
-      }
-      word = first + run == 64 ? 0 : word & (~std::uint64_t{0} << (first + run));
-    }
-  }
+  for (std::size_t k = 0; k < WordsFor(size_); ++k) AddRunsOfBits(spans, k, Data()[k]);
   return spans;
 }
 

@@ -48,6 +48,11 @@ void Hide(char* text, const Spans& spans);
 // `original` translated with its positions moved by `offset`.
 void Restore(std::string& translated, std::size_t offset, std::string_view original, const Spans& spans);
 
+// Adds the runs of set bits of `bits`, the bytes of word `word` (byte
+// 64 * word + i for bit i), as spans; one that begins where the last span
+// ends lengthens it.
+void AddRunsOfBits(Spans& spans, std::size_t word, std::uint64_t bits);
+
 // The protected bytes of a text of size() bytes as one bit a byte, 64 a
 // word: what a whole message is hidden and restored by. Spans added may
 // overlap, touch or reach past the end: their bits merge, clipped to the text.
