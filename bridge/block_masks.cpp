@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "block_searches.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ZORVEK_MARKUP_X86 1
@@ -218,38 +220,6 @@ __attribute__((target("sse2"))) void FindNamesSse2(const char* text, std::size_t
   }
 }
 
-__attribute__((target("sse2"))) StartsFound StartsSse2(const char* text, std::size_t blocks, std::uint64_t& ws_before) {
-  std::uint64_t ampersands = 0;
-  for (std::size_t k = 0; k < blocks; ++k, text += kMaskBlock) {
-    std::uint64_t others = 0;
-    std::uint64_t dots = 0;
-    std::uint64_t ws = 0;
-    for (unsigned part = 0; part < 4; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
-      ampersands |= Sse2Bits(bytes, _mm_set1_epi8('&'), part);
-      others |= Sse2Bits(bytes, _mm_set1_epi8(':'), part);
-      dots |= Sse2Bits(bytes, _mm_set1_epi8('.'), part);
-      ws |= Sse2Bits(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('w'), part);
-    }
-    if ((others | WwwDots(dots, ws, ws_before)) != 0) return StartsFound::Others;
-    ws_before = ws;
-  }
-  return ampersands != 0 ? StartsFound::OnlyAmpersands : StartsFound::None;
-}
-
-// 16 bytes a step from the end, then byte by byte.
-__attribute__((target("sse2"))) std::size_t LastOfEitherSse2(const char* text, std::size_t size, char a, char b) {
-  const __m128i first = _mm_set1_epi8(a);
-  const __m128i second = _mm_set1_epi8(b);
-  for (; size >= 16; size -= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + size - 16));
-    const auto found = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second))));
-    if (found != 0) return size - 16 + 31 - static_cast<std::size_t>(std::countl_zero(found));
-  }
-  return LastOfEitherPlain(text, size, a, b);
-}
-
 // The bytes of the block in `low` and `high` that are `wanted`.
 ZORVEK_MARKUP_INLINE("avx2") std::uint64_t Avx2Bits(__m256i low, __m256i high, __m256i wanted) {
   const auto low_bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted)));
@@ -302,81 +272,6 @@ __attribute__((target("avx2"))) void FindNamesAvx2(const char* text, std::size_t
                 Avx2RangeBits(low_lowered, high_lowered, 'a', 6), Avx2Bits(low, high, _mm256_set1_epi8('#')),
                 Avx2Bits(low_lowered, high_lowered, _mm256_set1_epi8('x'))};
   }
-}
-
-ZORVEK_MARKUP_INLINE("avx2") __m256i Avx2Load(const char* at) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-}
-
-// 0 in each of the 32 bytes at `at` that is a ":", or a "." after three "w"
-// in either case, read from `at` - 3 on; not 0 elsewhere.
-ZORVEK_MARKUP_INLINE("avx2") __m256i Avx2OthersAreZero(const char* at) {
-  const __m256i bytes = Avx2Load(at);
-  const __m256i lower = _mm256_set1_epi8(0x20);
-  const __m256i w = _mm256_set1_epi8('w');
-  const __m256i not_www =
-      _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(_mm256_or_si256(Avx2Load(at - 1), lower), w),
-                                      _mm256_xor_si256(_mm256_or_si256(Avx2Load(at - 2), lower), w)),
-                      _mm256_xor_si256(_mm256_or_si256(Avx2Load(at - 3), lower), w));
-  const __m256i www_dots = _mm256_or_si256(_mm256_xor_si256(bytes, _mm256_set1_epi8('.')), not_www);
-  return _mm256_min_epu8(_mm256_xor_si256(bytes, _mm256_set1_epi8(':')), www_dots);
-}
-
-// The first block by masks, since the bytes before it are known only by
-// their "w" bits; the others by bytes, 0 where a ":" or a "." after "www"
-// is, the smallest of each place kept over all of them and tested every
-// fourth block.
-__attribute__((target("avx2"))) StartsFound StartsAvx2(const char* text, std::size_t blocks, std::uint64_t& ws_before) {
-  if (blocks == 0) return StartsFound::None;
-  const __m256i lower = _mm256_set1_epi8(0x20);
-  const __m256i w = _mm256_set1_epi8('w');
-  const __m256i ampersand = _mm256_set1_epi8('&');
-  const __m256i low = Avx2Load(text);
-  const __m256i high = Avx2Load(text + 32);
-  const std::uint64_t first_ws = Avx2Bits(_mm256_or_si256(low, lower), _mm256_or_si256(high, lower), w);
-  if ((Avx2Bits(low, high, _mm256_set1_epi8(':')) |
-       WwwDots(Avx2Bits(low, high, _mm256_set1_epi8('.')), first_ws, ws_before)) != 0) {
-    return StartsFound::Others;
-  }
-  __m256i ampersands = _mm256_or_si256(_mm256_cmpeq_epi8(low, ampersand), _mm256_cmpeq_epi8(high, ampersand));
-  __m256i nearest = _mm256_set1_epi8(-1);
-  for (std::size_t k = 1; k < blocks; ++k) {
-    const char* const block = text + k * kMaskBlock;
-    nearest = _mm256_min_epu8(nearest, _mm256_min_epu8(Avx2OthersAreZero(block), Avx2OthersAreZero(block + 32)));
-    ampersands = _mm256_or_si256(ampersands, _mm256_or_si256(_mm256_cmpeq_epi8(Avx2Load(block), ampersand),
-                                                             _mm256_cmpeq_epi8(Avx2Load(block + 32), ampersand)));
-    if ((k % 4 == 0 || k + 1 == blocks) &&
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(nearest, _mm256_setzero_si256())) != 0) {
-      return StartsFound::Others;
-    }
-  }
-  const char* const last = text + (blocks - 1) * kMaskBlock;
-  ws_before = Avx2Bits(_mm256_or_si256(Avx2Load(last), lower), _mm256_or_si256(Avx2Load(last + 32), lower), w);
-  return _mm256_movemask_epi8(ampersands) != 0 ? StartsFound::OnlyAmpersands : StartsFound::None;
-}
-
-// 32 bytes a step from the end, then 16, then byte by byte.
-__attribute__((target("avx2"))) std::size_t LastOfEitherAvx2(const char* text, std::size_t size, char a, char b) {
-  const __m256i first = _mm256_set1_epi8(a);
-  const __m256i second = _mm256_set1_epi8(b);
-  // Four vectors a step while none holds either: each byte's smaller
-  // difference from the two is 0 only where it is one of them.
-  for (; size >= 128; size -= 128) {
-    __m256i nearest = _mm256_set1_epi8(-1);
-    for (std::size_t part = 1; part <= 4; ++part) {
-      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + size - 32 * part));
-      nearest =
-          _mm256_min_epu8(nearest, _mm256_min_epu8(_mm256_xor_si256(bytes, first), _mm256_xor_si256(bytes, second)));
-    }
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(nearest, _mm256_setzero_si256())) != 0) break;
-  }
-  for (; size >= 32; size -= 32) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + size - 32));
-    const auto found = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, first), _mm256_cmpeq_epi8(bytes, second))));
-    if (found != 0) return size - 32 + 31 - static_cast<std::size_t>(std::countl_zero(found));
-  }
-  return LastOfEitherSse2(text, size, a, b);
 }
 
 // 32 bits of a mask as 32 bytes, 0xFF where a bit is set.
@@ -457,75 +352,6 @@ __attribute__((target("avx512f,avx512bw"))) void FindNamesAvx512Bw(const char* t
                 _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('#')),
                 _mm512_cmpeq_epi8_mask(lowered, _mm512_set1_epi8('x'))};
   }
-}
-
-// As Avx2OthersAreZero(), for 64 bytes.
-ZORVEK_MARKUP_INLINE("avx512f,avx512bw") __m512i Avx512OthersAreZero(const char* at) {
-  const __m512i bytes = _mm512_loadu_si512(at);
-  const __m512i lower = _mm512_set1_epi8(0x20);
-  const __m512i w = _mm512_set1_epi8('w');
-  const __m512i not_www =
-      _mm512_or_si512(_mm512_or_si512(_mm512_xor_si512(_mm512_or_si512(_mm512_loadu_si512(at - 1), lower), w),
-                                      _mm512_xor_si512(_mm512_or_si512(_mm512_loadu_si512(at - 2), lower), w)),
-                      _mm512_xor_si512(_mm512_or_si512(_mm512_loadu_si512(at - 3), lower), w));
-  const __m512i www_dots = _mm512_or_si512(_mm512_xor_si512(bytes, _mm512_set1_epi8('.')), not_www);
-  return _mm512_min_epu8(_mm512_xor_si512(bytes, _mm512_set1_epi8(':')), www_dots);
-}
-
-// As StartsAvx2().
-__attribute__((target("avx512f,avx512bw"))) StartsFound StartsAvx512Bw(const char* text, std::size_t blocks,
-                                                                       std::uint64_t& ws_before) {
-  if (blocks == 0) return StartsFound::None;
-  const __m512i lower = _mm512_set1_epi8(0x20);
-  const __m512i w = _mm512_set1_epi8('w');
-  const __m512i ampersand = _mm512_set1_epi8('&');
-  const __m512i first = _mm512_loadu_si512(text);
-  const std::uint64_t first_ws = _mm512_cmpeq_epi8_mask(_mm512_or_si512(first, lower), w);
-  if ((_mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8(':')) |
-       WwwDots(_mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8('.')), first_ws, ws_before)) != 0) {
-    return StartsFound::Others;
-  }
-  // Bytes equal to "&" are 0 after the xor; the smallest byte of each place is kept.
-  __m512i ampersands = _mm512_xor_si512(first, ampersand);
-  __m512i nearest = _mm512_set1_epi8(-1);
-  for (std::size_t k = 1; k < blocks; ++k) {
-    const char* const block = text + k * kMaskBlock;
-    nearest = _mm512_min_epu8(nearest, Avx512OthersAreZero(block));
-    ampersands = _mm512_min_epu8(ampersands, _mm512_xor_si512(_mm512_loadu_si512(block), ampersand));
-    if ((k % 4 == 0 || k + 1 == blocks) && _mm512_testn_epi8_mask(nearest, nearest) != 0) return StartsFound::Others;
-  }
-  ws_before = _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(text + (blocks - 1) * kMaskBlock), lower), w);
-  return _mm512_testn_epi8_mask(ampersands, ampersands) != 0 ? StartsFound::OnlyAmpersands : StartsFound::None;
-}
-
-ZORVEK_MARKUP_INLINE("avx512f,avx512bw") std::uint64_t Avx512EitherBits(__m512i bytes, __m512i first, __m512i second) {
-  return _kor_mask64(_mm512_cmpeq_epi8_mask(bytes, first), _mm512_cmpeq_epi8_mask(bytes, second));
-}
-
-// 64 bytes a step from the end; the bytes before the last step by one
-// masked load, which reads nothing before the text.
-__attribute__((target("avx512f,avx512bw"))) std::size_t LastOfEitherAvx512Bw(const char* text, std::size_t size, char a,
-                                                                             char b) {
-  const __m512i first = _mm512_set1_epi8(a);
-  const __m512i second = _mm512_set1_epi8(b);
-  // Four blocks a step while none holds either, told by one mask, as AVX2 does.
-  for (; size >= 4 * kMaskBlock; size -= 4 * kMaskBlock) {
-    __m512i nearest = _mm512_set1_epi8(-1);
-    for (std::size_t part = 1; part <= 4; ++part) {
-      const __m512i bytes = _mm512_loadu_si512(text + size - kMaskBlock * part);
-      nearest =
-          _mm512_min_epu8(nearest, _mm512_min_epu8(_mm512_xor_si512(bytes, first), _mm512_xor_si512(bytes, second)));
-    }
-    if (_mm512_testn_epi8_mask(nearest, nearest) != 0) break;
-  }
-  for (; size >= kMaskBlock; size -= kMaskBlock) {
-    const std::uint64_t found = Avx512EitherBits(_mm512_loadu_si512(text + size - kMaskBlock), first, second);
-    if (found != 0) return size - 1 - static_cast<std::size_t>(std::countl_zero(found));
-  }
-  if (size == 0) return kNotFound;
-  const std::uint64_t head = (std::uint64_t{1} << size) - 1;
-  const std::uint64_t found = Avx512EitherBits(_mm512_maskz_loadu_epi8(head, text), first, second) & head;
-  return found == 0 ? kNotFound : kMaskBlock - 1 - static_cast<std::size_t>(std::countl_zero(found));
 }
 
 // Whole blocks by masked stores (and loads), which touch no byte whose bit

@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,19 +121,24 @@ TEST(FindLastOfEither, EveryLayerHereFindsTheLastOfEitherByteInEveryRange) {
   // Each range of a text read from its own buffer, so that a read outside
   // it shows under the sanitizers; the bytes wanted at the edges of blocks
   // of 16, 32 and 64 and far from them, and bytes alike in their low bits.
-  std::string text(300, 'a');
-  for (const std::size_t at : {0, 15, 16, 31, 32, 63, 64, 65, 127, 128, 250}) text[at] = '<';
-  for (const std::size_t at : {2, 95, 160, 299}) text[at] = '>';
-  text[40] = '\xBC';  // "<" | 0x80
-  for (std::size_t from = 0; from < text.size(); ++from) {
-    for (std::size_t to = from; to <= text.size(); to += 1 + (to - from) / 40) {
-      const std::string range = text.substr(from, to - from);
-      const std::size_t last = range.find_last_of("<>");
-      const std::size_t expected = last == std::string::npos ? ~std::size_t{0} : last;
-      for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
-        const std::vector<char> alone(range.begin(), range.end());
-        ASSERT_EQ(zorvek_bridge::FindLastOfEitherWith(layer, alone.data(), alone.size(), '<', '>'), expected)
-            << zorvek_bridge::BlockLayerName(layer) << " " << from << " " << to;
+  // Pairs one bit apart, further apart, and one byte twice.
+  for (const auto& [a, b] : {std::pair{'<', '>'}, std::pair{'&', ';'}, std::pair{'>', '>'}}) {
+    std::string text(300, 'a');
+    for (const std::size_t at : {0, 15, 16, 31, 32, 63, 64, 65, 127, 128, 250}) text[at] = a;
+    for (const std::size_t at : {2, 95, 160, 299}) text[at] = b;
+    text[40] = static_cast<char>(a | 0x80);
+    text[41] = static_cast<char>(a ^ 1);
+    text[42] = static_cast<char>(b ^ 4);
+    for (std::size_t from = 0; from < text.size(); ++from) {
+      for (std::size_t to = from; to <= text.size(); to += 1 + (to - from) / 40) {
+        const std::string range = text.substr(from, to - from);
+        const std::size_t last = range.find_last_of(std::string{a, b});
+        const std::size_t expected = last == std::string::npos ? ~std::size_t{0} : last;
+        for (const BlockLayer layer : zorvek_bridge::BlockLayersHere()) {
+          const std::vector<char> alone(range.begin(), range.end());
+          ASSERT_EQ(zorvek_bridge::FindLastOfEitherWith(layer, alone.data(), alone.size(), a, b), expected)
+              << zorvek_bridge::BlockLayerName(layer) << " " << a << b << " " << from << " " << to;
+        }
       }
     }
   }
