@@ -1,7 +1,7 @@
 #include "hook_pipeline.h"
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,23 +27,6 @@ const ProtectedBytes& FitAndProtectNuls(std::string_view text, const ProtectedBy
   }
   return *own;
 }
-
-// One piece at a time, in a buffer the module may grow a piece in.
-class PieceBuffer {
- public:
-  // Puts `piece` of `hidden` in, zero-terminated; a tag carried in from the
-  // piece before is hidden as well, since the module sees the piece alone.
-  char* Load(std::string_view hidden, const Piece& piece) {
-    const std::size_t length = piece.end - piece.begin;
-    std::memcpy(buffer_, hidden.data() + piece.begin, length);
-    std::memset(buffer_, kHiddenByte, piece.tag_tail_end - piece.begin);
-    buffer_[length] = '\0';
-    return buffer_;
-  }
-
- private:
-  char buffer_[ZORVEK_MAX_MESSAGE_CHARS + ZORVEK_RECEIVE_GROWTH + 1];
-};
 
 }  // namespace
 
@@ -74,28 +57,44 @@ std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::strin
 
 std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& module, std::string_view text,
                                              const ProtectedBytes& given) {
-  // The text goes where it is shown, after the bracket's opening.
+  // Each piece is translated where it lies, its text one bracket's opening
+  // before where its translation goes: the module writes its opening first
+  // and the translation after it. What the module writes over around a
+  // piece is kept aside and put back: the translation before the piece
+  // under its opening, the text of the pieces after under its translation's
+  // last bytes, its closing bracket and its terminator.
+  constexpr std::size_t kCovered = ZORVEK_RECEIVE_GROWTH + 1;
   std::string shown;
   shown.reserve(kBracketOpenLength + text.size() + 1);
-  shown.append(kBracketOpenLength, '\0').append(text).push_back('\0');
+  shown.append(text).append(kBracketOpenLength + 1, '\0');
   std::optional<ProtectedBytes> own;
   const ProtectedBytes& protect = FitAndProtectNuls(text, given, own);
-  Hide(shown.data() + kBracketOpenLength, protect);
-  const std::string_view within(shown.data() + kBracketOpenLength, text.size());
-  const std::vector<Piece> pieces = SplitIntoPieces(within, protect, ZORVEK_MAX_MESSAGE_CHARS);
-  auto buffer = std::make_unique_for_overwrite<PieceBuffer>();
+  Hide(shown.data(), protect);
+  const std::vector<Piece> pieces =
+      SplitIntoPieces(std::string_view(shown.data(), text.size()), protect, ZORVEK_MAX_MESSAGE_CHARS);
+  char text_after[kCovered];  // the text from the end of the piece before
+  std::size_t text_after_length = 0;
   for (const Piece& piece : pieces) {
-    char* translated = buffer->Load(within, piece);
-    if (module.OnReceiveIM(nullptr, translated) != kTranslationShown) return std::nullopt;
+    char* const at = shown.data() + piece.begin;
     const std::size_t length = piece.end - piece.begin;
-    if (std::strlen(translated) != length + ZORVEK_RECEIVE_GROWTH) return std::nullopt;
+    char translated_before[kBracketOpenLength];
+    if (piece.begin > 0) {
+      std::memcpy(translated_before, at, kBracketOpenLength);
+      std::memcpy(at, text_after, text_after_length);
+    }
+    text_after_length = std::min(kCovered, text.size() - piece.end);
+    std::memcpy(text_after, at + length, text_after_length);
+    at[length] = '\0';
+    // A tag carried in from the piece before is hidden as well, since the
+    // module sees the piece alone.
+    const std::size_t tail = piece.tag_tail_end - piece.begin;
+    std::memset(at, kHiddenByte, tail);
+    if (module.OnReceiveIM(nullptr, at) != kTranslationShown) return std::nullopt;
+    if (std::strlen(at) != length + ZORVEK_RECEIVE_GROWTH) return std::nullopt;
     // One bracket around the whole: the first piece's opening, the last
     // piece's closing, and every piece's translation between them.
-    if (piece.begin == 0) std::memcpy(shown.data(), translated, kBracketOpenLength);
-    if (piece.end == text.size()) shown.back() = translated[kBracketOpenLength + length];
-    const std::size_t tail = piece.tag_tail_end - piece.begin;
-    std::memcpy(shown.data() + kBracketOpenLength + piece.begin + tail, translated + kBracketOpenLength + tail,
-                length - tail);
+    if (piece.begin > 0) std::memcpy(at, translated_before, kBracketOpenLength);
+    std::memcpy(at + kBracketOpenLength, text.data() + piece.begin, tail);
   }
   Restore(shown.data() + kBracketOpenLength, text, protect);
   return shown;
