@@ -148,6 +148,9 @@ std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, std::uint64_t& carr
 //   back     A start counts when its run ends at a ";" at most
 //            kLongestEntityName bytes on: a look ahead over the runs, by
 //            spans doubling up to 32 (a prefix of ORs, the other way).
+//            Where every run of two blocks ends at a ";" and none is that
+//            long, as in most text dense with entities, every start counts
+//            and the look ahead is left out.
 //   forward  The runs that count are filled again by adding their starts,
 //            and their "&", "#" and "x" added before them.
 class EntityBits {
@@ -176,8 +179,10 @@ class EntityBits {
     Block next{};
     const auto carry_through = [&](int form) {
       const std::uint64_t sum = AddWithCarry(chars[form], starts[form], carries_[form]);
+      const std::uint64_t ends = sum & ~chars[form];
       next.runs |= chars[form] & ~sum;
-      next.ends |= sum & ~chars[form] & semicolons;
+      next.ends |= ends & semicolons;
+      next.other_ends |= ends & ~semicolons;
       next.starts |= starts[form];
     };
     carry_through(0);
@@ -197,7 +202,7 @@ class EntityBits {
   void Flush(Emit emit) {
     // Only Add() leaves anything to go on.
     if (!waiting_) return;
-    Finish(Block{0, 0, 0, 0, 0, last_.at + kMaskBlock}, emit);
+    Finish(Block{0, 0, ~std::uint64_t{0}, 0, 0, 0, last_.at + kMaskBlock}, emit);
     waiting_ = false;
     carries_[0] = carries_[1] = carries_[2] = tops_ = fill_carry_ = 0;
   }
@@ -206,16 +211,28 @@ class EntityBits {
   struct Block {
     std::uint64_t runs;         // bytes of names begun, of any form
     std::uint64_t ends;         // ";" just after such a name
+    std::uint64_t other_ends;   // other bytes just after one; all bits when not known
     std::uint64_t starts;       // first bytes of names
     std::uint64_t numbered;     // those after "&#" or "&#x"
     std::uint64_t hexadecimal;  // those after "&#x"
     std::size_t at;
   };
 
-  template <typename Emit>
-  void Finish(const Block& next, Emit emit) {
+  // Whether every start of the block given last counts, as told without the
+  // look ahead: each run of it and of `next` ends at a ";", and none is as
+  // long as 31 bytes, since no 16 bytes on a 16-byte boundary are all of runs.
+  bool AllCount(const Block& next) const {
+    const auto has_full_sixteen = [](std::uint64_t runs) {
+      const std::uint64_t gaps = ~runs;  // a 16-bit lane of 0 is 16 bytes of runs
+      return ((gaps - 0x0001000100010001) & ~gaps & 0x8000800080008000) != 0;
+    };
+    return (last_.other_ends | next.other_ends) == 0 && !has_full_sixteen(last_.runs) && !has_full_sixteen(next.runs);
+  }
+
+  // Bit i of the block given last: the run goes on from byte i to a ";"
+  // within 1, 2, 4 ... 32 bytes, those of `next` after it.
+  std::uint64_t Reaching(const Block& next) const {
     const TwoWords runs{last_.runs, next.runs};
-    // Bit i: the run goes on from byte i to a ";" within 1, 2, 4 ... 32 bytes.
     TwoWords reaching = runs & TwoWords{last_.ends, next.ends}.ShiftedDown<1>();
     TwoWords spanned = runs;  // bit i: the run goes on over the next 1, 2, 4 ... 16 bytes
     // Written out, so that every shift is by a constant.
@@ -224,7 +241,12 @@ class EntityBits {
     DoubleReach<4>(reaching, spanned);
     DoubleReach<8>(reaching, spanned);
     DoubleReach<16>(reaching, spanned);
-    const std::uint64_t counted = last_.starts & reaching.low;
+    return reaching.low;
+  }
+
+  template <typename Emit>
+  void Finish(const Block& next, Emit emit) {
+    const std::uint64_t counted = last_.starts & (AllCount(next) ? ~std::uint64_t{0} : Reaching(next));
     const std::uint64_t names = AddWithCarry(last_.runs, counted, fill_carry_) ^ last_.runs;
     const std::uint64_t numbered = counted & last_.numbered;
     const std::uint64_t hexadecimal = counted & last_.hexadecimal;

@@ -93,11 +93,14 @@ TEST(AddEntitiesAndUrls, CoversWhatBothFindersCover) {
 TEST(AddEntitiesAndUrls, FindsEntitiesOfEveryFormAtEveryPlaceOfABlock) {
   // Each byte of each form in turn at a block's last place, names that
   // count and names too long, so that what goes on from one block to the
-  // next is seen for each.
+  // next is seen for each; and the text ending there, at a block's end.
   const std::string entities = "&#38; &#x41; &amp; &#X3b; &a1;b &#xZ; &#123456789012345678901234567890123;";
   for (std::size_t shift = 0; shift <= 2 * 64; ++shift) {
     const std::string text = std::string(shift, 'q') + entities + " " + entities;
     ASSERT_EQ(InOnePass(text), EntitiesThenUrls(text)) << shift;
+    for (const std::size_t end : {64, 128}) {
+      ASSERT_EQ(InOnePass(text.substr(0, end)), EntitiesThenUrls(text.substr(0, end))) << shift << " " << end;
+    }
   }
 }
 
