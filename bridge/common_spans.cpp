@@ -92,15 +92,16 @@ std::uint64_t TagOpenAfter(std::uint64_t opens, std::uint64_t closes, bool open)
 constexpr std::size_t kBlocksAtOnce = 64;
 
 // The masks of the blocks of `text` from `base`, found by `find`: of at most
-// kBlocksAtOnce, whose number it returns. A last block shorter than 64 bytes
-// is read from a copy padded with NULs, which are none of the bytes masked.
+// kBlocksAtOnce, whose number it returns, and only from the block `from` on.
+// A last block shorter than 64 bytes is read from a copy padded with NULs,
+// which are none of the bytes masked.
 template <typename Masks>
 std::size_t FindMasks(void (*find)(const char*, std::size_t, Masks*), std::string_view text, std::size_t base,
-                      Masks* masks) {
+                      Masks* masks, std::size_t from = 0) {
   const std::size_t rest = text.size() - base;
   const std::size_t blocks = std::min((rest + kMaskBlock - 1) / kMaskBlock, kBlocksAtOnce);
   const std::size_t whole = std::min(blocks, rest / kMaskBlock);
-  find(text.data() + base, whole, masks);
+  if (from < whole) find(text.data() + base + from * kMaskBlock, whole - from, masks + from);
   if (whole < blocks) {
     char last[kMaskBlock] = {};
     std::memcpy(last, text.data() + base + whole * kMaskBlock, rest % kMaskBlock);
@@ -157,7 +158,8 @@ class EntityBits {
  public:
   // Whether anything from the blocks given may still reach the next one.
   bool Pending() const {
-    return (waiting_ && last_.starts != 0) || (carries_[0] | carries_[1] | carries_[2] | tops_ | fill_carry_) != 0;
+    // Nothing goes on after Flush() until the next Add().
+    return waiting_ && (last_.starts | carries_[0] | carries_[1] | carries_[2] | tops_ | fill_carry_) != 0;
   }
 
   // The block of 64 bytes at `block`, just after the one given before unless
@@ -323,6 +325,9 @@ bool AnyStart(std::string_view text, std::size_t from, std::size_t to, std::uint
   // are those of their last three bytes.
   const std::size_t reach = std::min(text.size(), to + kLongestEntityName + 3);
   const auto holds = [&](char c, std::size_t end) { return std::memchr(text.data() + from, c, end - from) != nullptr; };
+  // A ":" in the first block, as in every message wrapped in XHTML-IM, is
+  // told at once.
+  if (holds(':', std::min(to, from + kMaskBlock))) return true;
   if (!holds('.', to) && !holds(':', to) && !holds(';', reach)) {
     ws_before = 0;
     for (std::size_t at = to - std::min<std::size_t>(3, to - from); at < to; ++at) {
@@ -385,21 +390,22 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
       continue;
     }
     const std::size_t blocks = FindMasks(FindMarkupMasks, text, base, masks);
-    // The names' masks only where an entity may begin or go on.
-    std::uint64_t any_ampersand = 0;
-    for (std::size_t k = 0; k < blocks; ++k) any_ampersand |= masks[k].ampersands;
-    const bool named_here = any_ampersand != 0 || entities.Pending();
-    starts_before = any_ampersand != 0;
-    if (named_here) FindMasks(FindNameMasks, text, base, names);
+    // The names' masks only from the first block where an entity may begin or go on.
+    std::size_t named_from = blocks;
+    starts_before = false;
     for (std::size_t k = 0; k < blocks; ++k) {
       const std::size_t block = base + k * kMaskBlock;
       const MarkupMasks& found = masks[k];
       // "." after three "w" or "W"; those of the block before come in from below.
       const std::uint64_t www_dots = WwwDots(found.dots, found.ws, ws_before);
       ws_before = found.ws;
-      starts_before = starts_before || (found.colons | www_dots) != 0;
-      // An entity is under way, or begins or ends in this block.
-      const bool named = named_here && ((found.ampersands | found.semicolons) != 0 || entities.Pending());
+      starts_before = starts_before || (found.ampersands | found.colons | www_dots) != 0;
+      // An entity begins or is under way in this block.
+      const bool named = found.ampersands != 0 || entities.Pending();
+      if (named && named_from == blocks) {
+        named_from = k;
+        FindMasks(FindNameMasks, text, base, names, k);
+      }
       if (!named) entities.Flush(emit);
       if (!named && (found.colons | www_dots) == 0) {
         // Nothing to look at: a tag is open after the block when its last "<" or ">" is a "<".
