@@ -466,27 +466,26 @@ std::size_t LastOfEitherNeon(const char* text, std::size_t size, char a, char b)
 struct Finders {
   void (*markup)(const char*, std::size_t, MarkupMasks*);
   void (*names)(const char*, std::size_t, NameMasks*);
-  StartsFound (*starts)(const char*, std::size_t, std::uint64_t&);
-  std::size_t (*last_of_either)(const char*, std::size_t, char, char);
+  BlockSearches searches;
 };
 
 Finders FindersOf(BlockLayer layer) {
   switch (layer) {
 #if defined(ZORVEK_MARKUP_X86)
     case BlockLayer::Sse2:
-      return {FindSse2, FindNamesSse2, StartsSse2, LastOfEitherSse2};
+      return {FindSse2, FindNamesSse2, Sse2BlockSearches()};
     case BlockLayer::Avx2:
-      return {FindAvx2, FindNamesAvx2, StartsAvx2, LastOfEitherAvx2};
+      return {FindAvx2, FindNamesAvx2, Avx2BlockSearches()};
 #if defined(__x86_64__)
     case BlockLayer::Avx512Bw:
-      return {FindAvx512Bw, FindNamesAvx512Bw, StartsAvx512Bw, LastOfEitherAvx512Bw};
+      return {FindAvx512Bw, FindNamesAvx512Bw, Avx512BwBlockSearches()};
 #endif
 #elif defined(__aarch64__)
     case BlockLayer::Neon:
-      return {FindNeon, FindNamesNeon, StartsNeon, LastOfEitherNeon};
+      return {FindNeon, FindNamesNeon, {StartsNeon, LastOfEitherNeon}};
 #endif
     default:
-      return {FindPlain, FindNamesPlain, StartsPlain, LastOfEitherPlain};
+      return {FindPlain, FindNamesPlain, {StartsPlain, LastOfEitherPlain}};
   }
 }
 
@@ -595,20 +594,20 @@ void FindNameMasksWith(BlockLayer layer, const char* text, std::size_t blocks, N
 }
 
 StartsFound FindEntityOrAddressStarts(const char* text, std::size_t blocks, std::uint64_t& ws_before) {
-  return FindersHere().starts(text, blocks, ws_before);
+  return FindersHere().searches.starts(text, blocks, ws_before);
 }
 
 StartsFound FindEntityOrAddressStartsWith(BlockLayer layer, const char* text, std::size_t blocks,
                                           std::uint64_t& ws_before) {
-  return FindersOf(layer).starts(text, blocks, ws_before);
+  return FindersOf(layer).searches.starts(text, blocks, ws_before);
 }
 
 std::size_t FindLastOfEither(const char* text, std::size_t size, char a, char b) {
-  return FindersHere().last_of_either(text, size, a, b);
+  return FindersHere().searches.last_of_either(text, size, a, b);
 }
 
 std::size_t FindLastOfEitherWith(BlockLayer layer, const char* text, std::size_t size, char a, char b) {
-  return FindersOf(layer).last_of_either(text, size, a, b);
+  return FindersOf(layer).searches.last_of_either(text, size, a, b);
 }
 
 void FillByMasks(char* to, std::size_t size, const std::uint64_t* masks, char byte) {

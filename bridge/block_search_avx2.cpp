@@ -51,13 +51,7 @@ struct Avx2Blocks {
 
 }  // namespace
 
-__attribute__((target("avx2"))) StartsFound StartsAvx2(const char* text, std::size_t blocks, std::uint64_t& ws_before) {
-  return Starts<Avx2Blocks>(text, blocks, ws_before);
-}
-
-__attribute__((target("avx2"))) std::size_t LastOfEitherAvx2(const char* text, std::size_t size, char a, char b) {
-  return LastOfEither<Avx2Blocks>(text, size, a, b);
-}
+BlockSearches Avx2BlockSearches() { return {Starts<Avx2Blocks>, LastOfEither<Avx2Blocks>}; }
 
 }  // namespace zorvek_bridge
 

@@ -36,15 +36,7 @@ struct Avx512BwBlocks {
 
 }  // namespace
 
-__attribute__((target("avx512f,avx512bw"))) StartsFound StartsAvx512Bw(const char* text, std::size_t blocks,
-                                                                       std::uint64_t& ws_before) {
-  return Starts<Avx512BwBlocks>(text, blocks, ws_before);
-}
-
-__attribute__((target("avx512f,avx512bw"))) std::size_t LastOfEitherAvx512Bw(const char* text, std::size_t size, char a,
-                                                                             char b) {
-  return LastOfEither<Avx512BwBlocks>(text, size, a, b);
-}
+BlockSearches Avx512BwBlockSearches() { return {Starts<Avx512BwBlocks>, LastOfEither<Avx512BwBlocks>}; }
 
 }  // namespace zorvek_bridge
 

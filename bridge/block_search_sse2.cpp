@@ -62,13 +62,7 @@ struct Sse2Blocks {
 
 }  // namespace
 
-__attribute__((target("sse2"))) StartsFound StartsSse2(const char* text, std::size_t blocks, std::uint64_t& ws_before) {
-  return Starts<Sse2Blocks>(text, blocks, ws_before);
-}
-
-__attribute__((target("sse2"))) std::size_t LastOfEitherSse2(const char* text, std::size_t size, char a, char b) {
-  return LastOfEither<Sse2Blocks>(text, size, a, b);
-}
+BlockSearches Sse2BlockSearches() { return {Starts<Sse2Blocks>, LastOfEither<Sse2Blocks>}; }
 
 }  // namespace zorvek_bridge
 

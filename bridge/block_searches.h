@@ -9,15 +9,18 @@
 
 namespace zorvek_bridge {
 
+// FindEntityOrAddressStarts() and FindLastOfEither() of one layer.
+struct BlockSearches {
+  StartsFound (*starts)(const char* text, std::size_t blocks, std::uint64_t& ws_before);
+  std::size_t (*last_of_either)(const char* text, std::size_t size, char a, char b);
+};
+
 #if defined(__x86_64__) || defined(__i386__)
-StartsFound StartsSse2(const char* text, std::size_t blocks, std::uint64_t& ws_before);
-std::size_t LastOfEitherSse2(const char* text, std::size_t size, char a, char b);
-StartsFound StartsAvx2(const char* text, std::size_t blocks, std::uint64_t& ws_before);
-std::size_t LastOfEitherAvx2(const char* text, std::size_t size, char a, char b);
+BlockSearches Sse2BlockSearches();
+BlockSearches Avx2BlockSearches();
 #endif
 #if defined(__x86_64__)
-StartsFound StartsAvx512Bw(const char* text, std::size_t blocks, std::uint64_t& ws_before);
-std::size_t LastOfEitherAvx512Bw(const char* text, std::size_t size, char a, char b);
+BlockSearches Avx512BwBlockSearches();
 #endif
 
 }  // namespace zorvek_bridge
