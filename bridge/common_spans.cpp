@@ -325,9 +325,9 @@ bool AnyStart(std::string_view text, std::size_t from, std::size_t to, std::uint
   // are those of their last three bytes.
   const std::size_t reach = std::min(text.size(), to + kLongestEntityName + 3);
   const auto holds = [&](char c, std::size_t end) { return std::memchr(text.data() + from, c, end - from) != nullptr; };
-  // A ":" in the first block, as in every message wrapped in XHTML-IM, is
-  // told at once.
-  if (holds(':', std::min(to, from + kMaskBlock))) return true;
+  // A ":" in the message's first block, as in every message wrapped in
+  // XHTML-IM, is told at once.
+  if (from == 0 && holds(':', std::min(to, kMaskBlock))) return true;
   if (!holds('.', to) && !holds(':', to) && !holds(';', reach)) {
     ws_before = 0;
     for (std::size_t at = to - std::min<std::size_t>(3, to - from); at < to; ++at) {
