@@ -70,8 +70,9 @@ enum class StartsFound { None, OnlyAmpersands, Others };
 
 // The starts in the `blocks` blocks of 64 bytes at `text`. `ws_before`: the
 // "w" bits of the block before them, then, unless others are found, of the
-// last of them. Reads the text once, up to a little after the first of the
-// others, and writes no masks.
+// last of them. Reads the text up to a little after the first of the
+// others, once, and a second time the two blocks where a ":" or a "." after
+// one "w" is; writes no masks.
 StartsFound FindEntityOrAddressStarts(const char* text, std::size_t blocks, std::uint64_t& ws_before);
 StartsFound FindEntityOrAddressStartsWith(BlockLayer layer, const char* text, std::size_t blocks,
                                           std::uint64_t& ws_before);
