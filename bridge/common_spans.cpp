@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "ascii.h"
 #include "block_masks.h"
 #include "byte_search.h"
@@ -132,10 +136,16 @@ void DoubleReach(TwoWords& reaching, TwoWords& spanned) {
 
 // Adds `a`, `b` and `carry`, leaving the carry out in `carry`.
 std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, std::uint64_t& carry) {
+#if defined(__x86_64__)
+  unsigned long long total = 0;
+  carry = _addcarry_u64(static_cast<unsigned char>(carry), a, b, &total);
+  return total;
+#else
   const std::uint64_t sum = a + b;
   const std::uint64_t total = sum + carry;
   carry = static_cast<std::uint64_t>(sum < a) | static_cast<std::uint64_t>(total < sum);
   return total;
+#endif
 }
 
 // Character entities, "&name;", "&#123;" and "&#x1F;", found from masks
@@ -159,7 +169,8 @@ class EntityBits {
   // Whether anything from the blocks given may still reach the next one.
   bool Pending() const {
     // Nothing goes on after Flush() until the next Add().
-    return waiting_ && (last_.starts | carries_[0] | carries_[1] | carries_[2] | tops_ | fill_carry_) != 0;
+    return waiting_ && (last_.starts | carries_[0] | carries_[1] | carries_[2] | fill_carry_ |
+                        ((leads_[0] | leads_[1] | leads_[2]) >> 63)) != 0;
   }
 
   // The block of 64 bytes at `block`, just after the one given before unless
@@ -168,12 +179,14 @@ class EntityBits {
   // of 64 bytes: of the block given before and of the one before that.
   template <typename Emit>
   void Add(std::size_t block, std::uint64_t ampersands, std::uint64_t semicolons, const NameMasks& names, Emit emit) {
-    const std::uint64_t after_ampersand = ampersands << 1 | (tops_ & 1);
+    const std::uint64_t after_ampersand = ampersands << 1 | leads_[0] >> 63;
     const std::uint64_t ampersand_hash = after_ampersand & names.hashes;
-    const std::uint64_t after_hash = ampersand_hash << 1 | (tops_ >> 1 & 1);
+    const std::uint64_t after_hash = ampersand_hash << 1 | leads_[1] >> 63;
     const std::uint64_t ampersand_hash_x = after_hash & names.xs;
-    const std::uint64_t after_x = ampersand_hash_x << 1 | (tops_ >> 2 & 1);
-    tops_ = ampersands >> 63 | (ampersand_hash >> 63) << 1 | (ampersand_hash_x >> 63) << 2;
+    const std::uint64_t after_x = ampersand_hash_x << 1 | leads_[2] >> 63;
+    leads_[0] = ampersands;
+    leads_[1] = ampersand_hash;
+    leads_[2] = ampersand_hash_x;
     const std::uint64_t alphanumerics = names.letters | names.digits;
     const std::uint64_t hex_digits = names.digits | names.hex_letters;
     const std::uint64_t chars[3] = {alphanumerics, names.digits, hex_digits};
@@ -206,7 +219,7 @@ class EntityBits {
     if (!waiting_) return;
     Finish(Block{0, 0, ~std::uint64_t{0}, 0, 0, 0, last_.at + kMaskBlock}, emit);
     waiting_ = false;
-    carries_[0] = carries_[1] = carries_[2] = tops_ = fill_carry_ = 0;
+    carries_[0] = carries_[1] = carries_[2] = leads_[0] = leads_[1] = leads_[2] = fill_carry_ = 0;
   }
 
  private:
@@ -255,13 +268,17 @@ class EntityBits {
     const std::size_t word = last_.at / kMaskBlock;
     emit(word, names | counted >> 1 | numbered >> 2 | hexadecimal >> 3);
     // The "&", "#" and "x" of names begun at the block's first bytes.
-    if (const std::uint64_t before = counted << 63 | numbered << 62 | hexadecimal << 61; before != 0) {
-      emit(word - 1, before);
+    if ((counted & 7) != 0) {
+      if (const std::uint64_t before = counted << 63 | numbered << 62 | hexadecimal << 61; before != 0) {
+        emit(word - 1, before);
+      }
     }
   }
 
   std::uint64_t carries_[3] = {0, 0, 0};
-  std::uint64_t tops_ = 0;        // bit 0: "&", 1: "&#", 2: "&#x" ended the block before
+  // The "&", the "#" of "&#" and the "x" of "&#x" of the block before: its top
+  // bits go on into this one.
+  std::uint64_t leads_[3] = {0, 0, 0};
   std::uint64_t fill_carry_ = 0;  // a name that counts goes on into the next block
   bool waiting_ = false;          // last_ is given and not finished
   Block last_{};

@@ -68,11 +68,12 @@ class ProtectedBytes {
   }
   // Adds the bytes of word `word` whose bits are set in `bits`, those past the end left out.
   void AddBits(std::size_t word, std::uint64_t bits) {
-    if (word >= WordsFor(size_)) return;
-    if (word == size_ / 64) bits &= (std::uint64_t{1} << (size_ % 64)) - 1;
-    if (bits == 0) return;
+    if (word >= size_ / 64) {
+      if (word > size_ / 64 || size_ % 64 == 0) return;
+      bits &= (std::uint64_t{1} << (size_ % 64)) - 1;
+    }
     Data()[word] |= bits;
-    any_ = true;
+    any_ = any_ || bits != 0;
   }
   // Whether any byte is protected.
   bool Any() const { return any_; }
