@@ -191,21 +191,23 @@ class EntityBits {
     const std::uint64_t hex_digits = names.digits | names.hex_letters;
     const std::uint64_t chars[3] = {alphanumerics, names.digits, hex_digits};
     const std::uint64_t starts[3] = {after_ampersand & names.letters, after_hash & names.digits, after_x & hex_digits};
-    Block next{};
-    const auto carry_through = [&](int form) {
+    // Where a sum differs from its form's characters, a 1 is a byte just
+    // after a run and a 0 a byte of one.
+    std::uint64_t runs = 0;
+    std::uint64_t ends = 0;
+    for (int form = 0; form < 3; ++form) {
       const std::uint64_t sum = AddWithCarry(chars[form], starts[form], carries_[form]);
-      const std::uint64_t ends = sum & ~chars[form];
-      next.runs |= chars[form] & ~sum;
-      next.ends |= ends & semicolons;
-      next.other_ends |= ends & ~semicolons;
-      next.starts |= starts[form];
-    };
-    carry_through(0);
-    carry_through(1);
-    carry_through(2);
-    next.numbered = starts[1] | starts[2];
-    next.hexadecimal = starts[2];
-    next.at = block;
+      const std::uint64_t changed = sum ^ chars[form];
+      runs |= changed & chars[form];
+      ends |= changed & sum;
+    }
+    const Block next{runs,
+                     ends & semicolons,
+                     ((ends & ~semicolons) | SixteensOfRuns(runs)) == 0,
+                     starts[0] | starts[1] | starts[2],
+                     starts[1] | starts[2],
+                     starts[2],
+                     block};
     if (waiting_) Finish(next, emit);
     waiting_ = true;
     last_ = next;
@@ -217,7 +219,7 @@ class EntityBits {
   void Flush(Emit emit) {
     // Only Add() leaves anything to go on.
     if (!waiting_) return;
-    Finish(Block{0, 0, ~std::uint64_t{0}, 0, 0, 0, last_.at + kMaskBlock}, emit);
+    Finish(Block{0, 0, false, 0, 0, 0, last_.at + kMaskBlock}, emit);
     waiting_ = false;
     carries_[0] = carries_[1] = carries_[2] = leads_[0] = leads_[1] = leads_[2] = fill_carry_ = 0;
   }
@@ -226,23 +228,23 @@ class EntityBits {
   struct Block {
     std::uint64_t runs;         // bytes of names begun, of any form
     std::uint64_t ends;         // ";" just after such a name
-    std::uint64_t other_ends;   // other bytes just after one; all bits when not known
+    bool plain;                 // every name ends at a ";", none is long; false when not known
     std::uint64_t starts;       // first bytes of names
     std::uint64_t numbered;     // those after "&#" or "&#x"
     std::uint64_t hexadecimal;  // those after "&#x"
     std::size_t at;
   };
 
-  // Whether every start of the block given last counts, as told without the
-  // look ahead: each run of it and of `next` ends at a ";", and none is as
-  // long as 31 bytes, since no 16 bytes on a 16-byte boundary are all of runs.
-  bool AllCount(const Block& next) const {
-    const auto has_full_sixteen = [](std::uint64_t runs) {
-      const std::uint64_t gaps = ~runs;  // a 16-bit lane of 0 is 16 bytes of runs
-      return ((gaps - 0x0001000100010001) & ~gaps & 0x8000800080008000) != 0;
-    };
-    return (last_.other_ends | next.other_ends) == 0 && !has_full_sixteen(last_.runs) && !has_full_sixteen(next.runs);
+  // Not 0 when some 16 bytes on a 16-byte boundary are all of runs: without
+  // them no run is as long as 31 bytes.
+  static std::uint64_t SixteensOfRuns(std::uint64_t runs) {
+    const std::uint64_t gaps = ~runs;  // a 16-bit lane of 0 is 16 bytes of runs
+    return (gaps - 0x0001000100010001) & ~gaps & 0x8000800080008000;
   }
+
+  // Whether every start of the block given last counts, as told without the
+  // look ahead: each run of it and of `next` ends at a ";", and none is long.
+  bool AllCount(const Block& next) const { return last_.plain && next.plain; }
 
   // Bit i of the block given last: the run goes on from byte i to a ";"
   // within 1, 2, 4 ... 32 bytes, those of `next` after it.
@@ -407,8 +409,11 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
       continue;
     }
     const std::size_t blocks = FindMasks(FindMarkupMasks, text, base, masks);
-    // The names' masks only from the first block where an entity may begin or go on.
-    std::size_t named_from = blocks;
+    // First the tags and the addresses, block by block, then the entities,
+    // in a loop of their own that keeps little else in registers.
+    std::uint64_t outside_ampersands[kBlocksAtOnce];  // the "&" outside tags
+    // An entity begins or is under way from this block on.
+    std::size_t named_from = entities.Pending() ? 0 : blocks;
     starts_before = false;
     for (std::size_t k = 0; k < blocks; ++k) {
       const std::size_t block = base + k * kMaskBlock;
@@ -416,28 +421,21 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
       // "." after three "w" or "W"; those of the block before come in from below.
       const std::uint64_t www_dots = WwwDots(found.dots, found.ws, ws_before);
       ws_before = found.ws;
-      starts_before = starts_before || (found.ampersands | found.colons | www_dots) != 0;
-      // An entity begins or is under way in this block.
-      const bool named = found.ampersands != 0 || entities.Pending();
-      if (named && named_from == blocks) {
-        named_from = k;
-        FindMasks(FindNameMasks, text, base, names, k);
-      }
-      if (!named) entities.Flush(emit);
-      if (!named && (found.colons | www_dots) == 0) {
+      if ((found.ampersands | found.colons | www_dots) == 0) {
         // Nothing to look at: a tag is open after the block when its last "<" or ">" is a "<".
         if (const std::uint64_t brackets = found.opens | found.closes; brackets != 0) {
           open = ((found.opens >> (63 - std::countl_zero(brackets))) & 1) != 0;
         }
+        outside_ampersands[k] = 0;
         continue;
       }
+      starts_before = true;
+      if (found.ampersands != 0 && named_from == blocks) named_from = k;
       const std::uint64_t open_after = TagOpenAfter(found.opens, found.closes, open);
       // Bit i: byte i lies inside a tag, after its "<" and up to its ">".
       const std::uint64_t inside = open_after << 1 | std::uint64_t{open};
       open = (open_after >> 63) != 0;
-      if (named) {
-        entities.Add(block, found.ampersands & ~inside, found.semicolons, names[k], emit);
-      }
+      outside_ampersands[k] = found.ampersands & ~inside;
       for (std::uint64_t colons = found.colons; colons != 0; colons &= colons - 1) {
         const int bit = std::countr_zero(colons);
         const std::size_t at = block + static_cast<std::size_t>(bit);
@@ -460,6 +458,19 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
         }
         next_www = UrlEnd(text, at + 1);
         Keep(out, {start, next_www});
+      }
+    }
+    if (named_from == blocks) {
+      entities.Flush(emit);
+      continue;
+    }
+    // The names' masks only from the first block that needs them.
+    FindMasks(FindNameMasks, text, base, names, named_from);
+    for (std::size_t k = named_from; k < blocks; ++k) {
+      if (masks[k].ampersands != 0 || entities.Pending()) {
+        entities.Add(base + k * kMaskBlock, outside_ampersands[k], masks[k].semicolons, names[k], emit);
+      } else {
+        entities.Flush(emit);
       }
     }
   }
