@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,12 +15,14 @@ namespace {
 // The bytes to hide in `text`: `protect`, or `own` when `text` has a NUL
 // byte, which the module would take for its end and so is hidden too, or
 // when `protect` was given for a text of another size (fitted to this one,
-// so that no mask reaches past it).
+// so that no mask reaches past it). `own` is made only then: held in place,
+// as an optional, GCC clears its bytes for every message.
 const ProtectedBytes& FitAndProtectNuls(std::string_view text, const ProtectedBytes& protect,
-                                        std::optional<ProtectedBytes>& own) {
+                                        std::unique_ptr<ProtectedBytes>& own) {
   const char* nul = static_cast<const char*>(std::memchr(text.data(), '\0', text.size()));
   if (nul == nullptr && protect.size() == text.size()) return protect;
-  own = protect.size() == text.size() ? protect : ProtectedBytes(text.size(), protect.ToSpans());
+  own = std::make_unique<ProtectedBytes>(
+      protect.size() == text.size() ? protect : ProtectedBytes(text.size(), protect.ToSpans()));
   for (; nul != nullptr;
        nul = static_cast<const char*>(std::memchr(nul + 1, '\0', text.data() + text.size() - nul - 1))) {
     const auto at = static_cast<std::size_t>(nul - text.data());
@@ -33,7 +36,7 @@ const ProtectedBytes& FitAndProtectNuls(std::string_view text, const ProtectedBy
 std::string TranslateOutgoing(const zorvek_host::EntryPoints& module, std::string_view text,
                               const ProtectedBytes& given) {
   std::string sent(text);
-  std::optional<ProtectedBytes> own;
+  std::unique_ptr<ProtectedBytes> own;
   const ProtectedBytes& protect = FitAndProtectNuls(text, given, own);
   Hide(sent.data(), protect);
   const std::vector<Piece> pieces = SplitIntoPieces(sent, protect, ZORVEK_MAX_MESSAGE_CHARS);
@@ -67,7 +70,7 @@ std::optional<std::string> TranslateIncoming(const zorvek_host::EntryPoints& mod
   std::string shown;
   shown.reserve(kBracketOpenLength + text.size() + 1);
   shown.append(text).append(kBracketOpenLength + 1, '\0');
-  std::optional<ProtectedBytes> own;
+  std::unique_ptr<ProtectedBytes> own;
   const ProtectedBytes& protect = FitAndProtectNuls(text, given, own);
   Hide(shown.data(), protect);
   const std::vector<Piece> pieces =

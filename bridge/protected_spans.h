@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,13 @@ void AddRunsOfBits(Spans& spans, std::size_t word, std::uint64_t bits);
 // overlap, touch or reach past the end: their bits merge, clipped to the text.
 class ProtectedBytes {
  public:
-  explicit ProtectedBytes(std::size_t size) : size_(size), heap_(WordsFor(size) > kInlineWords ? WordsFor(size) : 0) {}
+  explicit ProtectedBytes(std::size_t size) : size_(size), heap_(WordsFor(size) > kInlineWords ? WordsFor(size) : 0) {
+    // A copy of zeros: GCC writes it as vector stores, where it gives the
+    // array's value-initialisation a `rep stos`, whose start costs more than
+    // finding what to keep in a short message.
+    static constexpr std::array<std::uint64_t, kInlineWords> kNoBits{};
+    std::memcpy(inline_.data(), kNoBits.data(), sizeof inline_);
+  }
   ProtectedBytes(std::size_t size, const Spans& spans) : ProtectedBytes(size) { Add(spans); }
 
   std::size_t size() const { return size_; }
@@ -95,7 +102,7 @@ class ProtectedBytes {
   std::uint64_t* Data() { return heap_.empty() ? inline_.data() : heap_.data(); }
 
   std::size_t size_;
-  std::array<std::uint64_t, kInlineWords> inline_{};
+  std::array<std::uint64_t, kInlineWords> inline_;
   std::vector<std::uint64_t> heap_;
   bool any_ = false;
 };
