@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "user_zorvek/host_interface.h"
 #include "module_state.h"
 #include "translation_commands.h"
+#include "user_zorvek/host_interface.h"
 
 namespace {
 

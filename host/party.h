@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "user_zorvek/host_interface.h"
 #include "module_loader.h"
+#include "user_zorvek/host_interface.h"
 
 namespace zorvek_host {
 

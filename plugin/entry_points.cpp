@@ -1,10 +1,10 @@
 // The eight functions the host looks up by name. Each hands over to the
 // module's own code; the C boundary stays here.
 #define ZORVEK_BUILDING_MODULE
-#include "user_zorvek/host_interface.h"
 #include "message_hooks.h"
 #include "module_state.h"
 #include "translation_commands.h"
+#include "user_zorvek/host_interface.h"
 
 extern "C" {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "user_zorvek/host_interface.h"
 #include "module_loader.h"
+#include "user_zorvek/host_interface.h"
 
 namespace zorvek_test {
 
