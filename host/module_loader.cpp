@@ -21,7 +21,6 @@ void* FindSymbol(void* handle, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle), name));
 }
 std::string LastLoadError() { return "error " + std::to_string(GetLastError()); }
-unsigned long ProcessId() { return GetCurrentProcessId(); }
 #else
 void* OpenLibrary(const std::filesystem::path& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
 void CloseLibrary(void* handle) { dlclose(handle); }
@@ -30,7 +29,6 @@ std::string LastLoadError() {
   const char* message = dlerror();
   return message != nullptr ? message : "unknown error";
 }
-unsigned long ProcessId() { return static_cast<unsigned long>(getpid()); }
 #endif
 
 template <typename Function>
@@ -87,6 +85,14 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(const std::filesystem::path& pa
     return nullptr;
   }
   return module;
+}
+
+unsigned long ProcessId() {
+#if defined(_WIN32)
+  return GetCurrentProcessId();
+#else
+  return static_cast<unsigned long>(getpid());
+#endif
 }
 
 std::unique_ptr<LoadedModule> LoadedModule::LoadPrivateCopy(const std::filesystem::path& path, std::string& error) {

@@ -48,6 +48,9 @@ class LoadedModule {
   std::filesystem::path private_copy_;
 };
 
+// The running process's id, which names its private copies of the module.
+unsigned long ProcessId();
+
 // "user_zorvek.so", or "user_zorvek.dll" on Windows.
 const char* ModuleFileName();
 

@@ -3,12 +3,6 @@
 #include <filesystem>
 #include <string>
 
-#if defined(_WIN32)
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "module_under_test.h"
 
 namespace zorvek_test {
@@ -86,23 +80,14 @@ TEST_F(LifecycleTest, WithoutAHostNothingIsCalledThroughIt) {
   }
 }
 
-// A copy of the module for this process alone: the suite also runs whole
-// under emulation beside its own tests, and a file rewritten while another
-// process has it mapped kills that process.
-std::filesystem::path CopyForThisProcess() {
-#if defined(_WIN32)
-  const int process = _getpid();
-#else
-  const int process = static_cast<int>(getpid());
-#endif
-  return std::filesystem::temp_directory_path() / ("user_zorvek-reload-test-" + std::to_string(process) + ".module");
-}
-
 TEST(Reload, AModuleLoadedAgainStartsWithBothSettingsNone) {
   // The same file, unloaded and loaded again: nothing of the first load may
-  // survive in the process.
+  // survive in the process. The copy is this process's own: the suite also
+  // runs whole under emulation beside its own tests, and a file rewritten
+  // while another process has it mapped kills that process.
   std::string error;
-  const auto copy = CopyForThisProcess();
+  const auto copy = std::filesystem::temp_directory_path() /
+                    ("user_zorvek-reload-test-" + std::to_string(zorvek_host::ProcessId()) + ".module");
   std::filesystem::copy_file(ModulePath(), copy, std::filesystem::copy_options::overwrite_existing);
   RecordingHost host;
   {
