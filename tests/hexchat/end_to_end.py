@@ -433,6 +433,7 @@ def run(args, server, display, suite):
             carol.send(f"PRIVMSG dave :{zorvek('one')}")
             carol.send(f"PRIVMSG dave :{zorvek('two')}")
             lone.wait_event(lambda e: e[0] == "Private Message to Dialog" and e[3] == zorvek("two"), "carol's lines")
+            lone.wait_log("carol", lambda line: line.endswith("\t" + zorvek("two")), "carol's last line in the log")
             notices = [line for line in lone.log_lines("carol") if "Received messages are not translated" in line]
             expect_equal(len(notices), 1, "notices of untranslated messages")
             # Somewhere of the user's own choosing, which HexChat's user can read.

@@ -163,7 +163,6 @@ class HexChat:
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.output,
                                         stderr=subprocess.STDOUT, env=environment, preexec_fn=end_with_this_script)
         self.wait_event(lambda e: e[0] == "Driver" and e[2:3] == ["loaded"], f"{name}'s driver plug-in")
-        self.marks = 0
 
     # What HexChat printed: the events the driver recorded, and the logs.
 
@@ -240,18 +239,25 @@ class HexChat:
             raise Failure(f"{self.name}: no tab {tab!r} to run {command!r} in")
 
     def printed(self, tab, command):
-        """Runs `command` in `tab`; returns the lines it printed there, up to a mark printed after it."""
-        self.marks += 1
-        mark = f"zorvek-test-mark-{self.marks}"
-        start = len(self.log_lines(tab))
+        """Runs `command` in `tab`; returns the lines it printed there, between marks printed before and after it.
+
+        The mark before keeps out a line HexChat had shown but not yet logged when the command was typed."""
+        # A restarted HexChat appends to the logs of the one before: marks
+        # named by the clock are never found there.
+        mark = f"zorvek-test-mark-{time.monotonic_ns()}"
+        before, after = mark + "-before", mark + "-after"
+        self.type(tab, f"ECHO {before}")
         self.type(tab, command)
-        self.type(tab, f"ECHO {mark}")
+        self.type(tab, f"ECHO {after}")
 
         def marked():
-            lines = self.log_lines(tab)[start:]
-            return (lines[:lines.index(mark)],) if mark in lines else None
+            lines = self.log_lines(tab)
+            if after not in lines:
+                return None
+            start = lines.index(before) + 1
+            return (start, lines[start:lines.index(after)])
         try:
-            lines = wait_until(marked, f"the output of {command}")[0]
+            start, lines = wait_until(marked, f"the output of {command}")
         except Failure as failure:
             raise Failure(f"{self.name}: {failure}; {tab} ends with {self.log_lines(tab)[-4:]}") from None
         self.logs_read[tab.lower()] = start + len(lines) + 1
