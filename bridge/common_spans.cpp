@@ -334,25 +334,41 @@ void AddUrls(std::string_view text, Spans& spans) {
 
 namespace {
 
-// Whether an entity or an address may begin in [from, to) of `text`, which
-// begins a block, as FindEntityOrAddressStarts() tells over its blocks (a
-// last one the text ends inside read from a copy padded with NULs). An "&"
-// counts only with a ";" after it near enough to end an entity.
-bool AnyStart(std::string_view text, std::size_t from, std::size_t to, std::uint64_t& ws_before) {
-  // Texts with no ".", ":" or ";" at all (hostile ones, most often) are told
-  // faster by the C library's searches; the "w" bits that go on from them
-  // are those of their last three bytes.
+// The "w" bits that go on from the block [from, to) ends: those of its last three bytes.
+std::uint64_t WsGoingOn(std::string_view text, std::size_t from, std::size_t to) {
+  std::uint64_t ws = 0;
+  for (std::size_t at = to - std::min<std::size_t>(3, to - from); at < to; ++at) {
+    if (IsW(text[at])) ws |= std::uint64_t{1} << (63 - (to - 1 - at));
+  }
+  return ws;
+}
+
+// Where the blocks of [from, to) of `text` (`from` begins a block) that need
+// their masks end: `from` when no entity or address may begin in them, as
+// FindEntityOrAddressStarts() tells over its blocks (a last one the text ends
+// inside read from a copy padded with NULs). An "&" counts only with a ";"
+// after it near enough to end an entity. Short of `to`, `ws_before` becomes
+// the "w" bits that go on from `to`.
+std::size_t MaskedEnd(std::string_view text, std::size_t from, std::size_t to, std::uint64_t& ws_before) {
   const std::size_t reach = std::min(text.size(), to + kLongestEntityName + 3);
-  const auto holds = [&](char c, std::size_t end) { return std::memchr(text.data() + from, c, end - from) != nullptr; };
+  const auto holds = [&](char c, std::size_t begin, std::size_t end) {
+    return std::memchr(text.data() + begin, c, end - begin) != nullptr;
+  };
   // A ":" in the message's first block, as in every message wrapped in
-  // XHTML-IM, is told at once.
-  if (from == 0 && holds(':', std::min(to, kMaskBlock))) return true;
-  if (!holds('.', to) && !holds(':', to) && !holds(';', reach)) {
-    ws_before = 0;
-    for (std::size_t at = to - std::min<std::size_t>(3, to - from); at < to; ++at) {
-      if (IsW(text[at])) ws_before |= std::uint64_t{1} << (63 - (to - 1 - at));
-    }
-    return false;
+  // XHTML-IM, is told at once. When nothing after that block may begin one,
+  // as in a message that is one long link, only it and the block after,
+  // where what begins in it ends, need their masks.
+  if (from == 0 && holds(':', 0, std::min(to, kMaskBlock))) {
+    const std::size_t head = 2 * kMaskBlock;
+    if (to <= head || holds('.', kMaskBlock, to) || holds(':', kMaskBlock, to) || holds(';', head, reach)) return to;
+    ws_before = WsGoingOn(text, from, to);
+    return head;
+  }
+  // Texts with no ".", ":" or ";" at all (hostile ones, most often) are told
+  // faster by the C library's searches.
+  if (!holds('.', from, to) && !holds(':', from, to) && !holds(';', from, reach)) {
+    ws_before = WsGoingOn(text, from, to);
+    return from;
   }
   std::uint64_t ws = ws_before;
   const std::size_t whole = (to - from) / kMaskBlock;
@@ -363,9 +379,9 @@ bool AnyStart(std::string_view text, std::size_t from, std::size_t to, std::uint
     const StartsFound in_last = FindEntityOrAddressStarts(last, 1, ws);
     if (in_last != StartsFound::None) found = in_last;
   }
-  if (found == StartsFound::Others) return true;
+  if (found == StartsFound::Others) return to;
   ws_before = ws;
-  return found == StartsFound::OnlyAmpersands && holds(';', reach);
+  return found == StartsFound::OnlyAmpersands && holds(';', from, reach) ? to : from;
 }
 
 // Where the one-pass finder puts what it finds.
@@ -393,22 +409,29 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
   std::size_t taken = 0;        // where the last "scheme://" address ended, and the next ":" is looked for
   std::size_t next_www = 0;     // where the next "." is looked for
   bool starts_before = false;   // the blocks looked at last held a byte that may begin one
+  // The blocks of [from, end) hold nothing that begins one: only their tag
+  // state and last "w" bits go on.
+  const auto pass_over = [&](std::size_t from, std::size_t end, std::uint64_t ws_after) {
+    if (const std::size_t bracket = FindLastOfTwo(text, '<', '>', from, end); bracket != kNone) {
+      open = text[bracket] == '<';
+    }
+    ws_before = ws_after;
+    entities.Flush(emit);
+  };
   for (std::size_t base = 0; base < text.size(); base += kBlocksAtOnce * kMaskBlock) {
     const std::size_t end = std::min(text.size(), base + kBlocksAtOnce * kMaskBlock);
     // No look for starts right after 4 KB that held some: in a text dense
     // with them it would find one every time.
-    if (std::uint64_t ws_after = ws_before;
-        !starts_before && !entities.Pending() && !AnyStart(text, base, end, ws_after)) {
+    std::uint64_t ws_after = ws_before;
+    const std::size_t masked = starts_before || entities.Pending() ? end : MaskedEnd(text, base, end, ws_after);
+    if (masked == base) {
       if (end == text.size()) break;
-      // Only the tag state and the last "w" bits go on.
-      if (const std::size_t bracket = FindLastOfTwo(text, '<', '>', base, end); bracket != kNone) {
-        open = text[bracket] == '<';
-      }
-      ws_before = ws_after;
-      entities.Flush(emit);
+      pass_over(base, end, ws_after);
       continue;
     }
-    const std::size_t blocks = FindMasks(FindMarkupMasks, text, base, masks);
+    // Only the blocks up to `masked` are looked at; the rest is passed over.
+    const std::string_view looked_at = text.substr(0, masked);
+    const std::size_t blocks = FindMasks(FindMarkupMasks, looked_at, base, masks);
     // First the tags and the addresses, block by block, then the entities,
     // in a loop of their own that keeps little else in registers.
     std::uint64_t outside_ampersands[kBlocksAtOnce];  // the "&" outside tags
@@ -462,16 +485,20 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
     }
     if (named_from == blocks) {
       entities.Flush(emit);
-      continue;
-    }
-    // The names' masks only from the first block that needs them.
-    FindMasks(FindNameMasks, text, base, names, named_from);
-    for (std::size_t k = named_from; k < blocks; ++k) {
-      if (masks[k].ampersands != 0 || entities.Pending()) {
-        entities.Add(base + k * kMaskBlock, outside_ampersands[k], masks[k].semicolons, names[k], emit);
-      } else {
-        entities.Flush(emit);
+    } else {
+      // The names' masks only from the first block that needs them.
+      FindMasks(FindNameMasks, looked_at, base, names, named_from);
+      for (std::size_t k = named_from; k < blocks; ++k) {
+        if (masks[k].ampersands != 0 || entities.Pending()) {
+          entities.Add(base + k * kMaskBlock, outside_ampersands[k], masks[k].semicolons, names[k], emit);
+        } else {
+          entities.Flush(emit);
+        }
       }
+    }
+    if (masked != end && end != text.size()) {
+      pass_over(masked, end, ws_after);
+      starts_before = false;
     }
   }
   entities.Flush(emit);

@@ -120,6 +120,27 @@ TEST(AddEntitiesAndUrls, CarriesTagsAndWwwOverLongRunsWithNothingToFind) {
   for (const std::string& text : cases) EXPECT_EQ(InOnePass(text), EntitiesThenUrls(text)) << text.substr(0, 40);
 }
 
+TEST(AddEntitiesAndUrls, FindsWhatComesAfterALinkInTheFirstBlock) {
+  // A ":" in the message's first block and, after the next block, nothing
+  // that may begin one for a while: what the first blocks leave open (a tag,
+  // "ww", a name) holds on over the stretch.
+  const std::string link = "a few words <a href='https://example.org/";
+  const std::string filler(5000, 'x');
+  std::vector<std::string> cases = {
+      link + filler.substr(0, 900),
+      link + filler + "'>link</a> &amp; www.out.org",
+      link + filler.substr(0, 3000) + "'>" + filler.substr(0, 2000) + " &amp; www.out.org",
+      link + "'>" + filler.substr(0, 3000) + "<b " + filler.substr(0, 2000) + " &amp;> &lt;",
+      "http://x.org " + filler.substr(0, 4096 - 13 - 3) + " www.split.org",
+      "http://x.org " + filler.substr(0, 300) + " &amp " + filler.substr(0, 300),
+  };
+  // Names ending on either side of the second block's end.
+  for (std::size_t at = 100; at < 140; ++at) {
+    cases.push_back("http://x.org " + std::string(at - 13, 'q') + "&amp;" + filler.substr(0, 200));
+  }
+  for (const std::string& text : cases) EXPECT_EQ(InOnePass(text), EntitiesThenUrls(text)) << text.substr(0, 60);
+}
+
 TEST(AddEntitiesAndUrls, MatchesBothFindersOnRandomMarkup) {
   // Texts of the bytes the finders care about, and a few they do not.
   constexpr std::string_view kAlphabet = "<>&;#:/.wWxXaFg19 \t\x80";
