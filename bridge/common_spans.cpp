@@ -409,12 +409,12 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
   std::size_t taken = 0;        // where the last "scheme://" address ended, and the next ":" is looked for
   std::size_t next_www = 0;     // where the next "." is looked for
   bool starts_before = false;   // the blocks looked at last held a byte that may begin one
-  // The blocks of [from, end) hold nothing that begins one: only their tag
-  // state and last "w" bits go on.
-  const auto pass_over = [&](std::size_t from, std::size_t end, std::uint64_t ws_after) {
-    if (const std::size_t bracket = FindLastOfTwo(text, '<', '>', from, end); bracket != kNone) {
-      open = text[bracket] == '<';
-    }
+  // The blocks from `from` to the next ones looked at hold nothing that
+  // begins one: only their last "w" bits go on, and their tag state, which
+  // is looked for only when blocks are looked at again.
+  std::size_t passed_from = kNone;
+  const auto pass_over = [&](std::size_t from, std::uint64_t ws_after) {
+    if (passed_from == kNone) passed_from = from;
     ws_before = ws_after;
     entities.Flush(emit);
   };
@@ -426,8 +426,15 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
     const std::size_t masked = starts_before || entities.Pending() ? end : MaskedEnd(text, base, end, ws_after);
     if (masked == base) {
       if (end == text.size()) break;
-      pass_over(base, end, ws_after);
+      pass_over(base, ws_after);
       continue;
+    }
+    // A tag is open after what was passed over when its last "<" or ">" is a "<".
+    if (passed_from != kNone) {
+      if (const std::size_t bracket = FindLastOfTwo(text, '<', '>', passed_from, base); bracket != kNone) {
+        open = text[bracket] == '<';
+      }
+      passed_from = kNone;
     }
     // Only the blocks up to `masked` are looked at; the rest is passed over.
     const std::string_view looked_at = text.substr(0, masked);
@@ -497,7 +504,7 @@ void FindEntitiesAndUrls(std::string_view text, Out& out) {
       }
     }
     if (masked != end && end != text.size()) {
-      pass_over(masked, end, ws_after);
+      pass_over(masked, ws_after);
       starts_before = false;
     }
   }
