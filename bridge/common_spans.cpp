@@ -334,7 +334,7 @@ void AddUrls(std::string_view text, Spans& spans) {
 
 namespace {
 
-// The "w" bits that go on from the block [from, to) ends: those of its last three bytes.
+// The "w" bits that go on from the end of [from, to): those of its last three bytes.
 std::uint64_t WsGoingOn(std::string_view text, std::size_t from, std::size_t to) {
   std::uint64_t ws = 0;
   for (std::size_t at = to - std::min<std::size_t>(3, to - from); at < to; ++at) {
