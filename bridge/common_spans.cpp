@@ -360,8 +360,10 @@ std::size_t MaskedEnd(std::string_view text, std::size_t from, std::size_t to, s
   // where what begins in it ends, need their masks.
   if (from == 0 && holds(':', 0, std::min(to, kMaskBlock))) {
     const std::size_t head = 2 * kMaskBlock;
-    if (to <= head || holds('.', kMaskBlock, to) || holds(':', kMaskBlock, to) || holds(';', head, reach)) return to;
-    ws_before = WsGoingOn(text, from, to);
+    if (to <= head) return to;
+    std::uint64_t ws = WsGoingOn(text, 0, kMaskBlock);
+    if (MaskedEnd(text, kMaskBlock, to, ws) != kMaskBlock) return to;
+    ws_before = ws;
     return head;
   }
   // Texts with no ".", ":" or ";" at all (hostile ones, most often) are told

@@ -134,8 +134,8 @@ TEST(AddEntitiesAndUrls, FindsWhatComesAfterALinkInTheFirstBlock) {
       "http://x.org " + filler.substr(0, 4096 - 13 - 3) + " www.split.org",
       "http://x.org " + filler.substr(0, 300) + " &amp " + filler.substr(0, 300),
   };
-  // Names ending on either side of the second block's end.
-  for (std::size_t at = 100; at < 140; ++at) {
+  // Names begun or ending on either side of the first and the second block's end.
+  for (std::size_t at = 50; at < 140; ++at) {
     cases.push_back("http://x.org " + std::string(at - 13, 'q') + "&amp;" + filler.substr(0, 200));
   }
   for (const std::string& text : cases) EXPECT_EQ(InOnePass(text), EntitiesThenUrls(text)) << text.substr(0, 60);
