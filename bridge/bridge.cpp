@@ -2,11 +2,47 @@
 
 #include <exception>
 
+#include "ascii.h"
+
 namespace zorvek_bridge {
 
 namespace {
 
 bool IsTranslating(Settings settings) { return settings.incoming != State::None || settings.outgoing != State::None; }
+
+constexpr const char* kIncomingWord = "zorvek_in";
+constexpr const char* kOutgoingWord = "zorvek_out";
+
+// The argument as the refusal of it shows it: at most 32 bytes, cut where a
+// UTF-8 character begins, control bytes as '?'.
+std::string QuotedArgument(std::string_view argument) {
+  constexpr std::size_t kMost = 32;
+  std::size_t end = argument.size();
+  if (end > kMost) {
+    end = kMost;
+    while (end > 0 && (static_cast<unsigned char>(argument[end]) & 0xC0) == 0x80) --end;
+  }
+  std::string quoted(argument.substr(0, end));
+  for (char& c : quoted) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  if (end < argument.size()) quoted += "...";
+  return quoted;
+}
+
+std::vector<std::string> InvalidStateLines(std::string_view argument) {
+  std::vector<std::string> lines{QuotedArgument(argument) + " is not a valid translation state. Valid states are:"};
+  for (State state : {State::None, State::ToEnglish, State::ToZorvek}) {
+    lines.push_back(std::to_string(static_cast<int>(state)) + " - " + std::string(StateName(state)));
+  }
+  return lines;
+}
+
+// "received: English, sent: Zorvek".
+std::string SettingsText(Settings settings) {
+  return "received: " + std::string(ShortStateName(settings.incoming)) +
+         ", sent: " + std::string(ShortStateName(settings.outgoing));
+}
 
 }  // namespace
 
@@ -41,15 +77,28 @@ Bridge::Bridge(SettingsStorage& storage, std::shared_ptr<ModuleOnDemand> module,
     : settings_(storage), module_(std::move(module)), words_(std::move(words)) {}
 
 CommandAnswer Bridge::OnCommand(std::string_view key, const char* word, const char* argument) {
+  const bool incoming = word != nullptr && zorvek_ascii::EqualsIgnoringCase(word, kIncomingWord);
+  const bool outgoing = word != nullptr && zorvek_ascii::EqualsIgnoringCase(word, kOutgoingWord);
   CommandAnswer answer;
   answer.settings = settings_.SettingsOf(key);
+  const StateArgument chosen = ReadStateArgument(argument);
+  if ((incoming || outgoing) && !chosen.valid) {
+    answer.handled = true;
+    answer.failed = true;
+    answer.lines = InvalidStateLines(argument);
+    return answer;
+  }
   ModuleSession* session = module_->Get();
   if (session == nullptr) {
+    if (incoming || outgoing) return CommandWithoutModule(key, outgoing, chosen.state);
     answer.handled = true;
     answer.failed = true;
     answer.lines.push_back("Zorvek cannot run: " + module_->Problem() + " To fix it, " + words_.fix_module + ".");
     return answer;
   }
+  // The module is handed the digit alone, which it reads as the user meant.
+  static constexpr const char* kDigits[] = {"0", "1", "2"};
+  if (incoming || outgoing) argument = chosen.state ? kDigits[static_cast<int>(*chosen.state)] : nullptr;
   bool named_state = false;
   const CommandOutcome outcome = session->Command(answer.settings, word, argument, [&](std::string_view reply) {
     named_state = named_state || StateInReply(reply).has_value();
@@ -66,14 +115,58 @@ CommandAnswer Bridge::OnCommand(std::string_view key, const char* word, const ch
   return answer;
 }
 
-std::string Bridge::RefusalFor(std::string_view reason, std::string_view typed, bool module_missing) const {
-  std::string line = "Not sent: ";
-  line += reason;
-  line += module_missing ? " To fix it, " + words_.fix_module + "; or, to send as typed, " : " To send as typed, ";
-  line += words_.send_as_typed;
-  line += ". As typed: ";
-  line += typed;
-  return line;
+CommandAnswer Bridge::CommandWithoutModule(std::string_view key, bool outgoing, std::optional<State> chosen) {
+  // The module's own words for a query and a set, then the problem.
+  CommandAnswer answer;
+  answer.handled = true;
+  answer.settings = settings_.SettingsOf(key);
+  State& setting = outgoing ? answer.settings.outgoing : answer.settings.incoming;
+  if (chosen) {
+    answer.changed = setting != *chosen;
+    setting = *chosen;
+    settings_.Choose(key, answer.settings);
+    answer.lines.push_back((outgoing ? "Translation output set to: " : "Translation input set to: ") +
+                           std::string(StateName(setting)));
+  } else {
+    answer.lines.push_back((outgoing ? "Output translation is: " : "Input translation is: ") +
+                           std::string(StateName(setting)));
+  }
+  if (setting == State::None) {
+    answer.lines.push_back(CannotRun() + ".");
+  } else if (outgoing) {
+    answer.lines.push_back(CannotRun() + ": what you send here is held back, not sent, until it runs.");
+  } else {
+    answer.lines.push_back(CannotRun() + ": what you receive here is shown as it came until it runs.");
+  }
+  return answer;
+}
+
+std::optional<std::string> Bridge::OnRename(std::string_view old_key, std::string_view new_key,
+                                            std::string_view old_name, std::string_view new_name) {
+  if (old_key == new_key) return std::nullopt;
+  const bool old_own = settings_.HasOwn(old_key);
+  const Settings moving = settings_.SettingsOf(old_key);
+  if (settings_.HasOwn(new_key)) {
+    std::string line = std::string(new_name) + " has Zorvek settings of its own, kept (" +
+                       SettingsText(settings_.SettingsOf(new_key)) + ")";
+    if (old_own) {
+      settings_.Forget(old_key);
+      line += "; " + std::string(old_name) + "'s (" + SettingsText(moving) + ") are dropped";
+    }
+    return line + ".";
+  }
+  if (!old_own) return std::nullopt;
+  settings_.Forget(old_key);
+  settings_.Choose(new_key, moving);
+  if (!IsTranslating(moving)) return std::nullopt;
+  return "Zorvek settings follow " + std::string(old_name) + " to " + std::string(new_name) + " (" +
+         SettingsText(moving) + ").";
+}
+
+std::string Bridge::CannotRun() const {
+  std::string line = "Zorvek cannot run (" + module_->Reason();
+  if (!words_.details.empty()) line += "; see " + words_.details;
+  return line + ")";
 }
 
 OutgoingAnswer Bridge::OnOutgoingWith(std::string_view key, std::string_view typed, const OutgoingRewrite& rewrite) {
@@ -81,12 +174,15 @@ OutgoingAnswer Bridge::OnOutgoingWith(std::string_view key, std::string_view typ
   if (outgoing == State::None) return {true, std::string(typed), {}};
   ModuleSession* session = module_->Get();
   if (session == nullptr) {
-    return {false, {}, RefusalFor("Zorvek cannot run: " + module_->Problem(), typed, true)};
+    return {false, {}, "Not sent: " + CannotRun() + ". As typed: " + std::string(typed)};
   }
   try {
     return {true, rewrite(*session, outgoing), {}};
   } catch (const std::exception& error) {
-    return {false, {}, RefusalFor(std::string("Zorvek could not translate it: ") + error.what() + ".", typed, false)};
+    return {
+        false,
+        {},
+        std::string("Not sent: Zorvek could not translate it (") + error.what() + "). As typed: " + std::string(typed)};
   }
 }
 
@@ -106,8 +202,7 @@ IncomingAnswer Bridge::OnIncomingWith(std::string_view key, const IncomingRewrit
       told_.clear();
     }
     if (!told_.emplace(key).second) return {};
-    return {std::nullopt, "Received messages are not translated: Zorvek cannot run: " + module_->Problem() +
-                              " To fix it, " + words_.fix_module + "; or " + words_.receive_as_sent + "."};
+    return {std::nullopt, "Received messages are not translated: " + CannotRun() + "."};
   }
   told_.clear();
   told_problem_.clear();
@@ -132,12 +227,19 @@ IncomingAnswer Bridge::OnIncoming(std::string_view key, std::string_view text, c
 
 ConversationState Bridge::StateOf(std::string_view key) {
   ConversationState state{settings_.SettingsOf(key), Standing::kOff};
-  if (IsTranslating(state.settings)) state.standing = module_->Peek() != nullptr ? Standing::kOn : Standing::kCannotRun;
+  if (IsTranslating(state.settings)) {
+    const bool cannot_run = module_->LastKnown() == ModuleOnDemand::Known::kCannotRun;
+    state.standing = cannot_run ? Standing::kCannotRun : Standing::kOn;
+  }
   return state;
 }
 
 std::string Bridge::ModuleStatus() {
-  if (module_->Peek() == nullptr) return "Zorvek cannot run: " + module_->Problem();
+  if (module_->Peek() == nullptr) {
+    return "Zorvek cannot run: " + module_->Problem() + " To fix it, " + words_.fix_module +
+           "; or, to send as typed, " + words_.send_as_typed + "; to show what you receive as it came, " +
+           words_.receive_as_sent + ".";
+  }
   return "user_zorvek is loaded from " + module_->LoadedFrom().string() + ".";
 }
 

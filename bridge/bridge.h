@@ -30,6 +30,7 @@ struct ClientWords {
   std::string fix_module;       // e.g. "set the module's path in the plug-in's settings"
   std::string send_as_typed;    // e.g. "choose \"Send as typed\" in the Zorvek menu"
   std::string receive_as_sent;  // e.g. "choose \"Show as received\" in the Zorvek menu"
+  std::string details;          // where the whole problem is told, after "see ": e.g. "/zorvek status"
 };
 
 // What to do with one message the user sends.
@@ -87,10 +88,23 @@ class Bridge {
   void ChooseDefaults(Settings settings) { settings_.ChooseDefaults(settings); }
 
   // Runs the command `word` with `argument` (null when none) for the
-  // conversation `key`. The module alone decides what the argument means;
-  // its replies are the answer's lines. While the module cannot run, the
-  // answer says so and nothing changes.
+  // conversation `key`. For "zorvek_in" and "zorvek_out" (in any case) the
+  // argument must be exactly a state's digit, or nothing to show the
+  // setting (ReadStateArgument): anything else is refused with the list of
+  // valid states, and changes nothing. The module's replies are the
+  // answer's lines. While the module cannot run, a state chosen is kept all
+  // the same (messages are refused until it runs), and the answer says so;
+  // any other command is answered with the problem.
   CommandAnswer OnCommand(std::string_view key, const char* word, const char* argument);
+
+  // Someone in the conversation `old_key` took a new name (an IRC NICK), so
+  // that it is now `new_key`; `old_name` and `new_name` are the names to
+  // show. Their settings follow them, unless `new_key` has settings of its
+  // own, which it keeps. Either way `old_key` is left with none, so that
+  // whoever takes the old name next starts from the defaults. The line for
+  // the conversation, when there is something to tell.
+  std::optional<std::string> OnRename(std::string_view old_key, std::string_view new_key, std::string_view old_name,
+                                      std::string_view new_name);
 
   // A client's own rewrite of an outgoing message with the module, for
   // messages with more to them than their text (markup, an action's
@@ -109,12 +123,14 @@ class Bridge {
   // original after it when the conversation shows it.
   IncomingAnswer OnIncoming(std::string_view key, std::string_view text, const Spans& spans);
 
-  // The conversation's state. Loads the module only if it was never tried,
-  // so that showing an indicator costs nothing.
+  // The conversation's state, by what the last try to load the module found:
+  // never loads it, so that showing an indicator costs nothing (a module
+  // never tried counts as running).
   ConversationState StateOf(std::string_view key);
 
   // One line on the module: "user_zorvek is loaded from PATH." or what is
-  // wrong; tries to load it only if it was never tried.
+  // wrong, every place looked in, and the ways out; tries to load it only if
+  // it was never tried.
   std::string ModuleStatus();
 
   // The place to load from changed (a path typed, a key at a time): the next
@@ -127,7 +143,9 @@ class Bridge {
   const std::string& Problem() const { return module_->Problem(); }
 
  private:
-  std::string RefusalFor(std::string_view reason, std::string_view typed, bool module_missing) const;
+  // "Zorvek cannot run (REASON; see DETAILS)": the problem in a few words.
+  std::string CannotRun() const;
+  CommandAnswer CommandWithoutModule(std::string_view key, bool outgoing, std::optional<State> chosen);
 
   ConversationSettings settings_;
   std::shared_ptr<ModuleOnDemand> module_;

@@ -17,6 +17,15 @@ void ConversationSettings::Choose(std::string_view key, Settings settings) {
   storage_.Write(key, EncodeSettings(settings));
 }
 
+bool ConversationSettings::HasOwn(std::string_view key) {
+  return known_.contains(key) || DecodeSettings(storage_.Read(key)).has_value();
+}
+
+void ConversationSettings::Forget(std::string_view key) {
+  if (const auto known = known_.find(key); known != known_.end()) known_.erase(known);
+  storage_.Write(key, {});
+}
+
 Settings ConversationSettings::Defaults() { return DecodeSettings(storage_.Read(kDefaultsKey)).value_or(Settings{}); }
 
 void ConversationSettings::ChooseDefaults(Settings settings) { storage_.Write(kDefaultsKey, EncodeSettings(settings)); }

@@ -11,7 +11,8 @@
 namespace zorvek_bridge {
 
 // Where a client keeps settings across restarts (libpurple's preferences,
-// WeeChat's plug-in options). Values are EncodeSettings() text.
+// WeeChat's plug-in options). Values are EncodeSettings() text; writing an
+// empty value removes the key.
 class SettingsStorage {
  public:
   // The value stored under `key`, or empty.
@@ -36,6 +37,12 @@ class ConversationSettings {
 
   // Chooses `settings` for the conversation `key` and stores them at once.
   void Choose(std::string_view key, Settings settings);
+
+  // Whether settings were chosen for `key` (it has its own, not the defaults).
+  bool HasOwn(std::string_view key);
+
+  // Removes the settings chosen for `key`: it starts from the defaults again.
+  void Forget(std::string_view key);
 
   // The settings new conversations start with; both None unless chosen.
   Settings Defaults();

@@ -1,6 +1,7 @@
 #include "module_search.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace zorvek_bridge {
 
@@ -24,28 +25,34 @@ std::vector<std::filesystem::path> ModulePlaces(std::string_view user_path, cons
   return places;
 }
 
-std::unique_ptr<ModuleSession> StartFirst(const std::vector<std::filesystem::path>& places, std::string& problem,
-                                          std::filesystem::path* loaded_from) {
+std::shared_ptr<ModuleSession> StartFirst(const std::vector<std::filesystem::path>& places, std::string& problem,
+                                          std::filesystem::path* loaded_from, std::string* reason) {
   problem = "user_zorvek is not loaded; looked in, in order:";
   if (places.empty()) problem += " nowhere";
+  bool any_file = false;
   int number = 0;
   for (const std::filesystem::path& place : places) {
     std::string error;
-    std::unique_ptr<ModuleSession> session = ModuleSession::Start(place, error);
+    std::shared_ptr<ModuleSession> session = ModuleSession::Share(place, error);
     if (session != nullptr) {
       problem.clear();
+      if (reason != nullptr) reason->clear();
       if (loaded_from != nullptr) *loaded_from = place;
       return session;
     }
+    std::error_code ignored;
+    any_file = any_file || std::filesystem::exists(place, ignored);
     problem.append(" ").append(std::to_string(++number)).append(") ").append(error).append(";");
   }
   if (problem.ends_with(';')) problem.back() = '.';
+  if (reason != nullptr) *reason = any_file ? "the module file cannot be loaded" : "module not found";
   return nullptr;
 }
 
 ModuleSession* ModuleOnDemand::Get() {
-  if (session_ == nullptr) session_ = StartFirst(places_(), problem_, &loaded_from_);
+  if (session_ == nullptr) session_ = StartFirst(places_(), problem_, &loaded_from_, &reason_);
   tried_ = true;
+  last_known_ = session_ != nullptr ? Known::kRuns : Known::kCannotRun;
   return session_.get();
 }
 
@@ -53,6 +60,7 @@ void ModuleOnDemand::Reset() {
   session_.reset();
   loaded_from_.clear();
   problem_.clear();
+  reason_.clear();
   tried_ = false;
 }
 

@@ -28,17 +28,23 @@ std::vector<std::filesystem::path> ModulePlaces(std::string_view user_path, cons
                                                 const std::vector<std::filesystem::path>& own_folders = {},
                                                 const std::vector<std::filesystem::path>& system_folders = {});
 
-// Starts a session from the first of `places` that loads, and says which in
-// `loaded_from` when given. On failure returns null and sets `problem` to
-// one line listing every place in order with what was wrong there.
-std::unique_ptr<ModuleSession> StartFirst(const std::vector<std::filesystem::path>& places, std::string& problem,
-                                          std::filesystem::path* loaded_from = nullptr);
+// Starts (or shares, see ModuleSession::Share) a session from the first of
+// `places` that loads, and says which in `loaded_from` when given. On
+// failure returns null, sets `problem` to one line listing every place in
+// order with what was wrong there, and `reason` when given to a few words
+// that name no place: "module not found" where none of them holds a file,
+// else "the module file cannot be loaded".
+std::shared_ptr<ModuleSession> StartFirst(const std::vector<std::filesystem::path>& places, std::string& problem,
+                                          std::filesystem::path* loaded_from = nullptr, std::string* reason = nullptr);
 
 // The module, loaded on first need. While it cannot be loaded, every Get()
 // tries again, so a file put in place or a path newly set takes effect at
 // once.
 class ModuleOnDemand {
  public:
+  // What is known of the module without trying to load it.
+  enum class Known { kNotTried, kRuns, kCannotRun };
+
   // `places` lists where to look, in order, each time a load is tried.
   explicit ModuleOnDemand(std::function<std::vector<std::filesystem::path>()> places) : places_(std::move(places)) {}
 
@@ -46,7 +52,13 @@ class ModuleOnDemand {
   ModuleSession* Get();
   // The session as the last try left it, trying only if none was made yet.
   ModuleSession* Peek() { return tried_ ? session_.get() : Get(); }
+  // How the last try ended, trying nothing: for an indicator, which must
+  // never start a load. A change of places keeps what the try before it
+  // found until the next try.
+  Known LastKnown() const { return last_known_; }
   const std::string& Problem() const { return problem_; }
+  // The problem in a few words, naming no place.
+  const std::string& Reason() const { return reason_; }
   // The file the session was loaded from.
   const std::filesystem::path& LoadedFrom() const { return loaded_from_; }
 
@@ -55,10 +67,12 @@ class ModuleOnDemand {
 
  private:
   std::function<std::vector<std::filesystem::path>()> places_;
-  std::unique_ptr<ModuleSession> session_;
+  std::shared_ptr<ModuleSession> session_;
   std::filesystem::path loaded_from_;
   std::string problem_;
+  std::string reason_;
   bool tried_ = false;
+  Known last_known_ = Known::kNotTried;
 };
 
 }  // namespace zorvek_bridge

@@ -1,5 +1,8 @@
 #include "module_session.h"
 
+#include <mutex>
+#include <vector>
+
 #include "ascii.h"
 #include "hook_pipeline.h"
 
@@ -38,6 +41,28 @@ ModuleSession::ModuleSession(std::unique_ptr<zorvek_host::LoadedModule> module)
 std::unique_ptr<ModuleSession> ModuleSession::Start(const std::filesystem::path& path, std::string& error) {
   std::unique_ptr<zorvek_host::LoadedModule> module = zorvek_host::LoadedModule::Load(path, error);
   if (module == nullptr) return nullptr;
+  return Start(std::move(module));
+}
+
+std::shared_ptr<ModuleSession> ModuleSession::Share(const std::filesystem::path& path, std::string& error) {
+  std::unique_ptr<zorvek_host::LoadedModule> module = zorvek_host::LoadedModule::Load(path, error);
+  if (module == nullptr) return nullptr;
+  // A copy is known by its entry points: the loader maps a file once, and
+  // hands back that copy for every name of it.
+  static std::mutex guard;
+  static std::vector<std::weak_ptr<ModuleSession>> running;
+  const std::lock_guard<std::mutex> lock(guard);
+  std::erase_if(running, [](const std::weak_ptr<ModuleSession>& session) { return session.expired(); });
+  for (const std::weak_ptr<ModuleSession>& entry : running) {
+    std::shared_ptr<ModuleSession> session = entry.lock();
+    if (session != nullptr && session->Entry().Initialize == module->Entry().Initialize) return session;
+  }
+  std::shared_ptr<ModuleSession> session(Start(std::move(module)).release());
+  running.push_back(session);
+  return session;
+}
+
+std::unique_ptr<ModuleSession> ModuleSession::Start(std::unique_ptr<zorvek_host::LoadedModule> module) {
   std::unique_ptr<ModuleSession> session(new ModuleSession(std::move(module)));
   session->Entry().Initialize(0, session->host_.get());
   session->Entry().OnConnect();

@@ -27,7 +27,14 @@ class ModuleSession {
  public:
   // Loads the module at `path`, then Initialize and OnConnect. On failure
   // returns null and sets `error` to one line naming the file and the fault.
+  // The session is the copy's only one: the caller starts no other on it.
   static std::unique_ptr<ModuleSession> Start(const std::filesystem::path& path, std::string& error);
+
+  // The session of the copy of the module that loading `path` gives: the one
+  // already running when the OS hands back a copy loaded before (the same
+  // file, by another name or for another user of the process), else a new
+  // one, as Start(). A copy is set up once, and lives while anyone holds it.
+  static std::shared_ptr<ModuleSession> Share(const std::filesystem::path& path, std::string& error);
 
   ModuleSession(const ModuleSession&) = delete;
   ModuleSession& operator=(const ModuleSession&) = delete;
@@ -59,6 +66,7 @@ class ModuleSession {
  private:
   class Host;
   explicit ModuleSession(std::unique_ptr<zorvek_host::LoadedModule> module);
+  static std::unique_ptr<ModuleSession> Start(std::unique_ptr<zorvek_host::LoadedModule> module);
 
   // Sets the module's setting for `word` ("zorvek_in", "zorvek_out") to
   // `state` unless it holds it already; its reply is not shown.

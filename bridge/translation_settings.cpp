@@ -41,6 +41,16 @@ std::optional<State> StateInReply(std::string_view reply) {
   return std::nullopt;
 }
 
+StateArgument ReadStateArgument(const char* argument) {
+  std::string_view text = argument == nullptr ? std::string_view() : std::string_view(argument);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.empty()) return {};
+  if (text.size() != 1) return {false, std::nullopt};
+  const std::optional<State> state = StateDigit(text[0]);
+  return {state.has_value(), state};
+}
+
 State Inverse(State state) {
   switch (state) {
     case State::ToEnglish:

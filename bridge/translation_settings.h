@@ -40,6 +40,16 @@ std::optional<State> StateInReply(std::string_view reply);
 // exact, so this turns what went out back into what was typed.
 State Inverse(State state);
 
+// A translation command's argument as a user types it. Null, empty or only
+// spaces and tabs: show the setting (`valid`, no `state`). Exactly "0", "1"
+// or "2", spaces and tabs around it aside: set that state. Anything else
+// ("abc", "on", "2x", "0x2", "1 2") is not `valid`, and changes nothing.
+struct StateArgument {
+  bool valid = true;
+  std::optional<State> state;
+};
+StateArgument ReadStateArgument(const char* argument);
+
 // "in:1 out:2", with " original:1" after it when the original is shown;
 // and back. Anything else reads as nothing.
 std::string EncodeSettings(Settings settings);

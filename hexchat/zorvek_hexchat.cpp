@@ -24,7 +24,7 @@ zorvek_hexchat::PluginContext* loaded_context = nullptr;
 
 zorvek_bridge::ClientWords Words() {
   return {"put it in the folder addons/user_zorvek of HexChat's config folder, or name it with /zorvek module PATH",
-          "choose \"Send as typed (0)\" in the Zorvek menu", "choose \"Show as received (0)\" in the Zorvek menu"};
+          "choose \"Send as typed (0)\" in the Zorvek menu", "choose \"Show as received (0)\" in the Zorvek menu", "/zorvek status"};
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ const zorvek_bridge::ClientWords kWords{
     "choose Zorvek > Send as typed in the conversation's menu (in Finch, the buddy's menu in the buddy list)",
     "choose Zorvek > Show received as it came in the conversation's menu (in Finch, the buddy's menu in the buddy "
     "list)",
+    "the Zorvek Translator plug-in's settings (Plugins, Configure)",
 };
 
 std::vector<std::filesystem::path> ListModulePlaces(PurplePlugin* plugin) {

@@ -12,7 +12,7 @@ zorvek_bridge::ClientWords WeeChatWords() {
   const std::string option(kBufferOption);
   return {"set zorvek.file.module_path to the file user_zorvek.so (/fset zorvek)",
           "set out:0 in this buffer's option " + option + " (/fset zorvek)",
-          "set in:0 in this buffer's option " + option + " (/fset zorvek)"};
+          "set in:0 in this buffer's option " + option + " (/fset zorvek)", "the core buffer, or /plugin reload zorvek"};
 }
 
 std::string WithBufferOption(std::string line, std::string_view key) {

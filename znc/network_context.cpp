@@ -21,7 +21,7 @@ zorvek_bridge::ClientWords WordsFor(const CModule& module, const std::string& ar
                                   std::string(module.GetModDataDir()) + " first)";
   const std::string clear = "clear the target's settings with /msg " + std::string(module.GetModNick()) +
                             " clear TARGET, or on the module's web page";
-  return {fix, clear, clear};
+  return {fix, clear, clear, "/msg " + std::string(module.GetModNick()) + " show"};
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ using zorvek_bridge::Settings;
 using zorvek_bridge::Standing;
 using zorvek_bridge::State;
 
-const zorvek_bridge::ClientWords kWords{"set the path", "choose Send as typed", "choose Show as received"};
+const zorvek_bridge::ClientWords kWords{"set the path", "choose Send as typed", "choose Show as received",
+                                        "the status"};
 
 // A bridge whose only place for the module is `place`, which the test fills or empties.
 class BridgeTest : public testing::Test {
@@ -81,17 +82,16 @@ TEST_F(BridgeTest, NoneNeedsNoModuleAndTellsNothing) {
 TEST_F(BridgeTest, WithoutTheModuleNothingGoesOutAndTheConversationIsToldOnce) {
   bridge_->Choose("bob", {State::ToEnglish, State::ToZorvek});
   bridge_->Choose("carol", {State::ToEnglish, State::None});
-  EXPECT_EQ(bridge_->StateOf("bob").standing, Standing::kCannotRun);
-  EXPECT_EQ(bridge_->StateOf("carol").standing, Standing::kCannotRun);
+  // Not tried yet: the indicator starts no load, and knows of no problem.
+  EXPECT_EQ(bridge_->StateOf("bob").standing, Standing::kOn);
 
   const zorvek_bridge::OutgoingAnswer sent = bridge_->OnOutgoing("bob", "Secret plans", {});
   EXPECT_FALSE(sent.send);
   EXPECT_EQ(sent.text, "");
-  EXPECT_TRUE(sent.notice.starts_with("Not sent: Zorvek cannot run: ")) << sent.notice;
-  EXPECT_NE(sent.notice.find(place_.string()), std::string::npos) << sent.notice;
-  EXPECT_NE(sent.notice.find("set the path"), std::string::npos) << sent.notice;
-  EXPECT_NE(sent.notice.find("choose Send as typed"), std::string::npos) << sent.notice;
-  EXPECT_TRUE(sent.notice.ends_with("As typed: Secret plans")) << sent.notice;
+  // One short line: the places looked in are the status's to list.
+  EXPECT_EQ(sent.notice, "Not sent: Zorvek cannot run (module not found; see the status). As typed: Secret plans");
+  EXPECT_EQ(bridge_->StateOf("bob").standing, Standing::kCannotRun);
+  EXPECT_EQ(bridge_->StateOf("carol").standing, Standing::kCannotRun);
   // A second message is refused as well: each one says what it held.
   EXPECT_TRUE(bridge_->OnOutgoing("bob", "More plans", {}).notice.ends_with("As typed: More plans"));
 
@@ -99,21 +99,146 @@ TEST_F(BridgeTest, WithoutTheModuleNothingGoesOutAndTheConversationIsToldOnce) {
   for (const char* key : {"bob", "carol"}) {
     const zorvek_bridge::IncomingAnswer first = bridge_->OnIncoming(key, "Itssg", {});
     EXPECT_EQ(first.shown, std::nullopt);
-    ASSERT_TRUE(first.notice.has_value()) << key;
-    EXPECT_TRUE(first.notice->starts_with("Received messages are not translated: Zorvek cannot run: "))
-        << *first.notice;
-    EXPECT_NE(first.notice->find("choose Show as received"), std::string::npos) << *first.notice;
+    EXPECT_EQ(first.notice,
+              "Received messages are not translated: Zorvek cannot run (module not found; see the "
+              "status).")
+        << key;
     EXPECT_EQ(bridge_->OnIncoming(key, "Itssg", {}).notice, std::nullopt) << key;
   }
 
-  // Commands say why they cannot run and change nothing.
-  const zorvek_bridge::CommandAnswer command = bridge_->OnCommand("bob", "zorvek_out", "0");
-  EXPECT_TRUE(command.handled);
-  EXPECT_TRUE(command.failed);
-  EXPECT_FALSE(command.changed);
-  ASSERT_EQ(command.lines.size(), 1u);
-  EXPECT_TRUE(command.lines[0].starts_with("Zorvek cannot run: ")) << command.lines[0];
-  EXPECT_EQ(bridge_->SettingsOf("bob"), (Settings{State::ToEnglish, State::ToZorvek}));
+  // The status has the whole of it: every place, and the ways out.
+  const std::string status = bridge_->ModuleStatus();
+  EXPECT_NE(status.find(place_.string()), std::string::npos) << status;
+  EXPECT_NE(status.find("set the path"), std::string::npos) << status;
+  EXPECT_NE(status.find("choose Send as typed"), std::string::npos) << status;
+}
+
+TEST_F(BridgeTest, AChoiceMadeWhileTheModuleCannotRunIsKeptAndHoldsMessagesBack) {
+  zorvek_bridge::CommandAnswer answer = bridge_->OnCommand("bob", "zorvek_out", "2");
+  EXPECT_TRUE(answer.handled);
+  EXPECT_FALSE(answer.failed);
+  EXPECT_TRUE(answer.changed);
+  EXPECT_EQ(answer.lines, (std::vector<std::string>{
+                              "Translation output set to: To Zorvek (assume from English)",
+                              "Zorvek cannot run (module not found; see the status): what you send here is held "
+                              "back, not sent, until it runs."}));
+  EXPECT_EQ(storage_.values["bob"], "in:0 out:2");
+  answer = bridge_->OnCommand("bob", "ZORVEK_IN", nullptr);
+  EXPECT_FALSE(answer.changed);
+  EXPECT_EQ(answer.lines.front(), "Input translation is: None");
+
+  EXPECT_FALSE(bridge_->OnOutgoing("bob", "Secret plans", {}).send);
+  PutModule();
+  EXPECT_EQ(bridge_->OnOutgoing("bob", "Hello", {}).text, "Itssg");
+  EXPECT_EQ(bridge_->OnCommand("bob", "zorvek_out", nullptr).lines.front(),
+            "Output translation is: To Zorvek (assume from English)");
+}
+
+TEST_F(BridgeTest, OnlyAStateDigitIsATranslationCommandsArgument) {
+  bridge_->Choose("bob", {State::ToEnglish, State::ToZorvek});
+  // With the module and without: the bridge reads the argument, not the module.
+  for (const bool with_module : {false, true}) {
+    if (with_module) PutModule();
+    for (const char* typed : {"abc", "on", "2x", "0x2", "1 2", "+1", "-0", "02", "\x01\x02"}) {
+      const zorvek_bridge::CommandAnswer answer = bridge_->OnCommand("bob", "zorvek_out", typed);
+      EXPECT_TRUE(answer.handled) << typed;
+      EXPECT_TRUE(answer.failed) << typed;
+      EXPECT_FALSE(answer.changed) << typed;
+      ASSERT_EQ(answer.lines.size(), 4u) << typed;
+      EXPECT_EQ(answer.lines[3], "2 - To Zorvek (assume from English)");
+      EXPECT_EQ(bridge_->SettingsOf("bob"), (Settings{State::ToEnglish, State::ToZorvek})) << typed;
+    }
+    EXPECT_EQ(bridge_->OnCommand("bob", "zorvek_in", "abc").lines.front(),
+              "abc is not a valid translation state. Valid states are:");
+    EXPECT_EQ(bridge_->OnCommand("bob", "zorvek_in", "\x01\x02").lines.front(),
+              "?? is not a valid translation state. Valid states are:");
+    EXPECT_EQ(bridge_->OnCommand("bob", "zorvek_in", std::string(40, 'x').c_str()).lines.front(),
+              std::string(32, 'x') + "... is not a valid translation state. Valid states are:");
+    // Spaces and tabs around the digit are the typing's, not the value's.
+    EXPECT_TRUE(bridge_->OnCommand("bob", "zorvek_in", " \t0 ").changed);
+    EXPECT_EQ(bridge_->SettingsOf("bob").incoming, State::None);
+    bridge_->Choose("bob", {State::ToEnglish, State::ToZorvek});
+    EXPECT_FALSE(bridge_->OnCommand("bob", "zorvek_in", "  ").changed);
+  }
+  EXPECT_EQ(bridge_->OnOutgoing("bob", "Hello", {}).text, "Itssg");
+}
+
+TEST(ReadStateArgument, DigitsAloneSetAStateNothingShowsIt) {
+  struct Case {
+    const char* typed;
+    bool valid;
+    std::optional<State> state;
+  };
+  const Case cases[] = {
+      {nullptr, true, std::nullopt}, {"", true, std::nullopt},      {" \t", true, std::nullopt},
+      {"0", true, State::None},      {"1", true, State::ToEnglish}, {" 2\t", true, State::ToZorvek},
+      {"3", false, std::nullopt},    {"2x", false, std::nullopt},   {"0x2", false, std::nullopt},
+      {"on", false, std::nullopt},   {"1 2", false, std::nullopt},  {"\n1", false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const zorvek_bridge::StateArgument read = zorvek_bridge::ReadStateArgument(c.typed);
+    EXPECT_EQ(read.valid, c.valid) << (c.typed ? c.typed : "null");
+    EXPECT_EQ(read.state, c.state) << (c.typed ? c.typed : "null");
+  }
+}
+
+TEST_F(BridgeTest, SettingsFollowARenameAndANameWithItsOwnKeepsThem) {
+  struct Case {
+    std::optional<Settings> old_own, new_own;
+    std::optional<Settings> new_after;  // what the new name has afterwards; the old has none
+    const char* line;                   // nullptr: nothing to tell
+  };
+  const Settings zorvek{State::None, State::ToZorvek};
+  const Settings english{State::ToEnglish, State::None};
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, std::nullopt, nullptr},
+      {zorvek, std::nullopt, zorvek, "Zorvek settings follow bob to bob2 (received: off, sent: Zorvek)."},
+      {Settings{}, std::nullopt, Settings{}, nullptr},
+      {zorvek, english, english,
+       "bob2 has Zorvek settings of its own, kept (received: English, sent: off); bob's (received: off, sent: "
+       "Zorvek) are dropped."},
+      {std::nullopt, english, english, "bob2 has Zorvek settings of its own, kept (received: English, sent: off)."},
+  };
+  for (const Case& c : cases) {
+    storage_.values.clear();
+    bridge_ = std::make_unique<Bridge>(
+        storage_, std::make_shared<zorvek_bridge::ModuleOnDemand>([this] { return std::vector{place_}; }), kWords);
+    if (c.old_own) bridge_->Choose("net.bob", *c.old_own);
+    if (c.new_own) bridge_->Choose("net.bob2", *c.new_own);
+    const std::optional<std::string> line = bridge_->OnRename("net.bob", "net.bob2", "bob", "bob2");
+    EXPECT_EQ(line, c.line ? std::optional<std::string>(c.line) : std::nullopt);
+    EXPECT_EQ(storage_.values["net.bob"], "");
+    EXPECT_EQ(bridge_->SettingsOf("net.bob"), Settings{});
+    EXPECT_EQ(bridge_->SettingsOf("net.bob2"), c.new_after.value_or(Settings{}));
+    // Read back by a client started afresh, as after a restart.
+    Bridge fresh(storage_, std::make_shared<zorvek_bridge::ModuleOnDemand>([this] { return std::vector{place_}; }),
+                 kWords);
+    EXPECT_EQ(fresh.SettingsOf("net.bob"), Settings{});
+    EXPECT_EQ(fresh.SettingsOf("net.bob2"), c.new_after.value_or(Settings{}));
+  }
+}
+
+TEST_F(BridgeTest, BridgesOnOneCopyOfTheModuleShareItsOneSetUp) {
+  // Two names of one file: the loader maps it once, for both.
+  PutModule();
+  const std::filesystem::path other_name = folder_ / "other_name.so";
+  std::filesystem::create_symlink(place_, other_name);
+  MapStorage other_storage;
+  auto other = std::make_unique<Bridge>(
+      other_storage, std::make_shared<zorvek_bridge::ModuleOnDemand>([&] { return std::vector{other_name}; }), kWords);
+  EXPECT_EQ(bridge_->OnCommand("bob", "zorvek_out", "2").lines.size(), 1u);
+  EXPECT_EQ(other->OnCommand("bob", "zorvek_out", "1").lines,
+            std::vector<std::string>{"Translation output set to: To English (assume from Zorvek)"});
+  // Each still hears its own replies and keeps its own settings.
+  EXPECT_EQ(bridge_->OnCommand("bob", "zorvek_out", nullptr).lines.front(),
+            "Output translation is: To Zorvek (assume from English)");
+  EXPECT_EQ(bridge_->OnOutgoing("bob", "Hello", {}).text, "Itssg");
+  // One going leaves the copy running for the other.
+  other.reset();
+  EXPECT_EQ(bridge_->OnOutgoing("bob", "Hello", {}).text, "Itssg");
+  EXPECT_EQ(bridge_->OnIncoming("bob", "Hello", {}).shown, std::nullopt);
+  EXPECT_EQ(bridge_->OnCommand("bob", "zorvek_in", "1").lines,
+            std::vector<std::string>{"Translation input set to: To English (assume from Zorvek)"});
 }
 
 TEST_F(BridgeTest, AModulePutInPlaceIsUsedAtTheNextMessage) {
@@ -139,7 +264,9 @@ TEST_F(BridgeTest, AModulePutInPlaceIsUsedAtTheNextMessage) {
 
 TEST_F(BridgeTest, APathChangeLoadsNothingUntilItIsNeeded) {
   PutModule();
-  EXPECT_EQ(bridge_->StateOf("bob").standing, Standing::kOff);  // None: the module was not even tried
+  EXPECT_EQ(bridge_->StateOf("bob").standing, Standing::kOff);
+  bridge_->Choose("bob", {State::None, State::ToZorvek});
+  EXPECT_EQ(bridge_->StateOf("bob").standing, Standing::kOn);  // never loads: not tried, no problem known
   std::filesystem::remove(place_);
   for (int keystroke = 0; keystroke < 3; ++keystroke) bridge_->ModulePlacesChanged();
   PutModule();
@@ -151,7 +278,7 @@ TEST_F(BridgeTest, AMessageTheModuleSpoilsIsRefusedNotSentAsTyped) {
   bridge_->Choose("bob", {State::None, State::ToZorvek});
   const zorvek_bridge::OutgoingAnswer sent = bridge_->OnOutgoing("bob", "Secret plans", {});
   EXPECT_FALSE(sent.send);
-  EXPECT_TRUE(sent.notice.starts_with("Not sent: Zorvek could not translate it: ")) << sent.notice;
+  EXPECT_TRUE(sent.notice.starts_with("Not sent: Zorvek could not translate it (")) << sent.notice;
   EXPECT_TRUE(sent.notice.ends_with("As typed: Secret plans")) << sent.notice;
 }
 

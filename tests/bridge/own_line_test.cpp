@@ -18,7 +18,8 @@ using zorvek_bridge::ModuleSession;
 using zorvek_bridge::OwnLineAsTyped;
 using zorvek_bridge::State;
 
-const zorvek_bridge::ClientWords kWords{"set the path", "choose Send as typed", "choose Show as received"};
+const zorvek_bridge::ClientWords kWords{"set the path", "choose Send as typed", "choose Show as received",
+                                        "the status"};
 
 std::unique_ptr<Bridge> BridgeWithModuleAt(MapStorage& storage, const std::filesystem::path& place) {
   return std::make_unique<Bridge>(
