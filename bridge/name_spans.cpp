@@ -46,8 +46,10 @@ void AddAddressee(std::string_view text, const std::vector<std::string>& members
   AddSpan(spans, {start, start + longest});
 }
 
-void AddChannelNames(std::string_view text, Spans& spans) {
-  for (std::size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1)) {
+void AddChannelNames(std::string_view text, Spans& spans, std::string_view marks) {
+  if (marks.empty()) return;
+  for (std::size_t at = text.find_first_of(marks); at != std::string_view::npos;
+       at = text.find_first_of(marks, at + 1)) {
     if (at > 0 && (zorvek_ascii::IsAlphanumeric(text[at - 1]) || text[at - 1] == '&')) continue;
     std::size_t end = at + 1;
     while (end < text.size() && !EndsChannelName(text[end])) ++end;

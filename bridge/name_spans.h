@@ -18,10 +18,10 @@ namespace zorvek_bridge {
 // fits is taken; none, when no member is named.
 void AddAddressee(std::string_view text, const std::vector<std::string>& members, Spans& spans);
 
-// Adds every channel name in `text`: "#" at the start or after a byte that
-// is no letter, digit or "&", then the name up to white space, a control
-// byte, ",", "<", ">" or the end, less any closing punctuation (".", "!",
-// "?", ":", ";", ")").
-void AddChannelNames(std::string_view text, Spans& spans);
+// Adds every channel name in `text`: one of `marks` (an IRC server's
+// CHANTYPES) at the start or after a byte that is no letter, digit or "&",
+// then the name up to white space, a control byte, ",", "<", ">" or the end,
+// less any closing punctuation (".", "!", "?", ":", ";", ")").
+void AddChannelNames(std::string_view text, Spans& spans, std::string_view marks = "#");
 
 }  // namespace zorvek_bridge
