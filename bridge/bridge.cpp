@@ -214,7 +214,16 @@ IncomingAnswer Bridge::OnIncomingWith(std::string_view key, const IncomingRewrit
   return {std::nullopt, "This message is not translated: Zorvek could not translate it."};
 }
 
+std::optional<IncomingAnswer> Bridge::AlreadyTranslated(std::string_view key, std::string_view text) {
+  if (!text.starts_with("[Translated: ") || settings_.SettingsOf(key).incoming == State::None) return std::nullopt;
+  if (!told_translated_.emplace(key).second) return IncomingAnswer{};
+  return IncomingAnswer{std::nullopt,
+                        "This message came translated already (by a bouncer, say), and is shown as it "
+                        "came; so are the others that do."};
+}
+
 IncomingAnswer Bridge::OnIncoming(std::string_view key, std::string_view text, const Spans& spans) {
+  if (std::optional<IncomingAnswer> as_it_came = AlreadyTranslated(key, text)) return *as_it_came;
   return OnIncomingWith(key, [&](ModuleSession& session, State incoming, bool show_original) {
     std::optional<std::string> shown = session.Receive(incoming, text, spans);
     if (shown && show_original) {

@@ -120,8 +120,16 @@ class Bridge {
       std::function<std::optional<std::string>(ModuleSession& session, State incoming, bool show_original)>;
   IncomingAnswer OnIncomingWith(std::string_view key, const IncomingRewrite& rewrite);
   // `text` bracketed and translated whole, but for `spans`; with the
-  // original after it when the conversation shows it.
+  // original after it when the conversation shows it. A text translated
+  // already (AlreadyTranslated) is shown as it came.
   IncomingAnswer OnIncoming(std::string_view key, std::string_view text, const Spans& spans);
+
+  // For a received `text` that already begins with the module's bracket
+  // ("[Translated: ", as a bouncer that translates for every client sends
+  // it), in a conversation that translates what it receives: the answer,
+  // shown as it came, so that nothing is bracketed twice, and the
+  // conversation told so once. Nothing for any other text or conversation.
+  std::optional<IncomingAnswer> AlreadyTranslated(std::string_view key, std::string_view text);
 
   // The conversation's state, by what the last try to load the module found:
   // never loads it, so that showing an indicator costs nothing (a module
@@ -150,8 +158,9 @@ class Bridge {
   ConversationSettings settings_;
   std::shared_ptr<ModuleOnDemand> module_;
   ClientWords words_;
-  std::string told_problem_;                 // the problem the conversations below were told of
-  std::set<std::string, std::less<>> told_;  // conversations told their messages are not translated
+  std::string told_problem_;                            // the problem the conversations below were told of
+  std::set<std::string, std::less<>> told_;             // conversations told their messages are not translated
+  std::set<std::string, std::less<>> told_translated_;  // conversations told their messages came translated
 };
 
 }  // namespace zorvek_bridge

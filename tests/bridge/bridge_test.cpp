@@ -320,6 +320,21 @@ TEST_F(BridgeTest, TheOriginalFollowsWhenTheConversationShowsIt) {
   EXPECT_EQ(bridge_->OnIncoming("carol", "Itssg", {}).shown, std::nullopt);
 }
 
+TEST_F(BridgeTest, ATextTranslatedAlreadyIsShownAsItCameAndSaidOnce) {
+  PutModule();
+  bridge_->Choose("bob", {State::ToEnglish, State::None});
+  const zorvek_bridge::IncomingAnswer first = bridge_->OnIncoming("bob", "[Translated: Hello]", {});
+  EXPECT_EQ(first.shown, std::nullopt);
+  ASSERT_TRUE(first.notice.has_value());
+  EXPECT_TRUE(first.notice->starts_with("This message came translated already")) << *first.notice;
+  const zorvek_bridge::IncomingAnswer second = bridge_->OnIncoming("bob", "[Translated: Again]", {});
+  EXPECT_EQ(second.shown, std::nullopt);
+  EXPECT_EQ(second.notice, std::nullopt);
+  // Only the bracket at the start counts, and only where received text is translated.
+  EXPECT_EQ(bridge_->OnIncoming("bob", "Itssg [Translated: x]", {}).shown, "[Translated: Hello [Edkylskecm: u]]");
+  EXPECT_EQ(bridge_->AlreadyTranslated("carol", "[Translated: Hello]"), std::nullopt);
+}
+
 TEST(ReplyLines, OneForEachBreak) {
   EXPECT_EQ(zorvek_bridge::ReplyLines("a<br>b<br>"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(zorvek_bridge::ReplyLines("a<br><br>b"), (std::vector<std::string>{"a", "", "b"}));

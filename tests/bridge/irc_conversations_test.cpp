@@ -209,6 +209,8 @@ TEST_F(IrcConversations, WhatIsShown) {
       {"bob", "Alice[1]", "\x01VERSION\x01", false, "bob", "\x01VERSION\x01"},
       {"bob", "Alice[1]", "", false, "bob", ""},
       {"carol", "Alice[1]", "Itssg", false, "carol", "Itssg"},
+      // Translated already, by a bouncer: one bracket, not two.
+      {"bob", "Alice[1]", "[Translated: Hello]", false, "bob", "[Translated: Hello]"},
   };
   for (const Case& c : cases) {
     const Showing showing = OnReceive(*bridge_, Net(), c.sender, c.target, c.text);
