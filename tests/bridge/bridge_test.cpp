@@ -11,8 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "map_storage.h"
-#include "module_loader.h"
+#include "bridge_fixture.h"
 
 namespace {
 
@@ -22,35 +21,7 @@ using zorvek_bridge::Settings;
 using zorvek_bridge::Standing;
 using zorvek_bridge::State;
 
-const zorvek_bridge::ClientWords kWords{"set the path", "choose Send as typed", "choose Show as received",
-                                        "the status"};
-
-// A bridge whose only place for the module is `place`, which the test fills or empties.
-class BridgeTest : public testing::Test {
- protected:
-  void SetUp() override {
-    // A folder of each test's own: CTest runs them side by side.
-    folder_ = std::filesystem::path(testing::TempDir()) /
-              (std::string("bridge_test_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    place_ = folder_ / zorvek_host::ModuleFileName();
-    bridge_ = std::make_unique<Bridge>(
-        storage_, std::make_shared<zorvek_bridge::ModuleOnDemand>([this] { return std::vector{place_}; }), kWords);
-  }
-  void TearDown() override {
-    bridge_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-  void PutModule(const std::filesystem::path& module = zorvek_host::ModuleBesideExecutable()) {
-    std::filesystem::copy_file(module, place_, std::filesystem::copy_options::overwrite_existing);
-  }
-
-  std::filesystem::path folder_;
-  std::filesystem::path place_;
-  MapStorage storage_;
-  std::unique_ptr<Bridge> bridge_;
-};
+using BridgeTest = BridgeOnModuleFile;
 
 TEST(IndicatorText, EveryStanding) {
   struct Case {

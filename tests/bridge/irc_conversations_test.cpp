@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "map_storage.h"
-#include "module_loader.h"
+#include "bridge_fixture.h"
 
 namespace zorvek_bridge::irc {
 namespace {
-
-const ClientWords kWords{"set the path", "send as typed", "show as received", "/zorvek status"};
 
 TEST(ServerNames, ReadsWhatTheServerSaysAndKeepsTheDefaultsOtherwise) {
   ServerNames server;
@@ -53,31 +50,17 @@ TEST(ServerNames, OneValidatorAndOneKeyForm) {
   EXPECT_TRUE(IsConversationName(std::string(400, 'x')));
 }
 
-class IrcConversations : public testing::Test {
+class IrcConversations : public BridgeOnModuleFile {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::path(testing::TempDir()) /
-              (std::string("irc_test_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    place_ = folder_ / zorvek_host::ModuleFileName();
-    std::filesystem::copy_file(zorvek_host::ModuleBesideExecutable(), place_);
-    bridge_ = std::make_unique<Bridge>(
-        storage_, std::make_shared<ModuleOnDemand>([this] { return std::vector{place_}; }), kWords);
+    BridgeOnModuleFile::SetUp();
+    PutModule();
     server_.Read("CHANTYPES=#&+");
-  }
-  void TearDown() override {
-    bridge_.reset();
-    std::filesystem::remove_all(folder_);
   }
   Network Net() {
     return {"net", server_, "Alice[1]", [](std::string_view) { return std::vector<std::string>{"bob", "carol"}; }};
   }
 
-  std::filesystem::path folder_;
-  std::filesystem::path place_;
-  MapStorage storage_;
-  std::unique_ptr<Bridge> bridge_;
   ServerNames server_;
 };
 
@@ -163,7 +146,7 @@ TEST_F(IrcConversations, LongLinesAndRefusalsFitTheRoom) {
   ASSERT_EQ(refused.kind, Sending::Kind::kRefused);
   ASSERT_GT(refused.notice.size(), 1u);
   EXPECT_EQ(
-      refused.notice[0].rfind("Not sent: Zorvek cannot run (module not found; see /zorvek status). As typed: hello", 0),
+      refused.notice[0].rfind("Not sent: Zorvek cannot run (module not found; see the status). As typed: hello", 0),
       0u);
   for (const std::string& line : refused.notice) EXPECT_LE(line.size(), 200u);
   EXPECT_EQ(OnSend(*bridge_, Net(), "bob", "Hello", 0).notice.size(), 1u);
