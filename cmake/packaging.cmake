@@ -47,7 +47,7 @@ if(WIN32)
   # one in CPackHexChatConfig.cmake, so that `cpack` makes both.
   set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${ZORVEK_WINDOWS})
   set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};main;/")
-  # Read on Windows, so with Windows' line ends.
+  # The READMEs are read on Windows, so they have Windows' line ends.
   set(ZORVEK_HEXCHAT_ZIP_NOTE "")
   if(hexchat IN_LIST zorvek_components)
     set(ZORVEK_HEXCHAT_ZIP_NOTE " For HexChat, take
@@ -88,10 +88,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
   set(CPACK_DEBIAN_PACKAGE_SOURCE user-zorvek)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # The libraries' dependencies come from dpkg-shlibdeps, run by
-  # debian/dependencies.cmake rather than by cpack: cpack's own run also adds
-  # ldconfig calls to the package of any library under /usr/lib/*/, and
-  # ours are modules loaded by path from folders of their own.
+  # The packages' dependencies on libraries come from dpkg-shlibdeps, run by
+  # cmake/debian/dependencies.cmake rather than by cpack: cpack's own run also
+  # gives the package of any library in /usr/lib or a folder of it ldconfig
+  # calls, and ours are modules loaded by path from folders of their own.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/dependencies.cmake)
 
