@@ -17,6 +17,23 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${ZORVEK_DOC_INSTALL_DIR}
         COMPONENT main)
 
+if(NOT WIN32)
+  set(ZORVEK_MANUAL_INSTALL_DIR share/man)
+  find_program(ZORVEK_GZIP gzip REQUIRED)
+endif()
+
+# Writes `source` into the build tree compressed as `output`, the way Debian
+# wants manual pages and changelogs: gzip -9n, with no name or time stamp in
+# the header, so the same text gives the same bytes. Done at configure time;
+# `source` changing runs the configure step again.
+function(zorvek_gzip source output)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  execute_process(COMMAND ${ZORVEK_GZIP} -9n --stdout ${source} OUTPUT_FILE ${output} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${source}")
+  endif()
+endfunction()
+
 # Where a bridge installs, under our own prefix: its client's plug-in folder
 # `client_dir` (as the client's pkg-config file gives it) taken relative to the
 # client's own prefix, or `fallback` where it lies outside that prefix. Sets the

@@ -6,7 +6,9 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 set(installed_files /usr/bin/zorvek-host /usr/lib/user_zorvek/user_zorvek.so /usr/include/user_zorvek/host_interface.h
-                    /usr/share/doc/user-zorvek/LICENSE /usr/share/doc/user-zorvek/README.md)
+                    /usr/share/doc/user-zorvek/LICENSE /usr/share/doc/user-zorvek/README.md
+                    /usr/share/doc/user-zorvek/copyright /usr/share/doc/user-zorvek/changelog.Debian.gz
+                    /usr/share/man/man1/zorvek-host.1.gz /usr/share/lintian/overrides/user-zorvek)
 
 if(MODE STREQUAL "check")
   foreach(file IN LISTS installed_files)

@@ -14,8 +14,31 @@ else()
   set(host bin/zorvek-host)
   set(module lib/user_zorvek/user_zorvek.so)
   set(main_files ${host} ${module} include/user_zorvek/host_interface.h share/doc/user-zorvek/LICENSE
-                 share/doc/user-zorvek/README.md)
+                 share/doc/user-zorvek/README.md share/man/man1/zorvek-host.1.gz)
 endif()
+
+# What a component's package holds besides the product's files, which
+# `cmake --install --component` installs too but a full install does not: on
+# Windows the zip's short README (and in the HexChat zip the licence), else
+# the Debian package's copyright file, changelog and lintian overrides.
+function(package_texts component out)
+  if(WINDOWS)
+    if(component STREQUAL "hexchat")
+      set(texts README.txt LICENSE.txt)
+    else()
+      set(texts README.txt)
+    endif()
+  else()
+    if(component STREQUAL "main")
+      set(package user-zorvek)
+    else()
+      set(package user-zorvek-${component})
+    endif()
+    set(texts share/doc/${package}/copyright share/doc/${package}/changelog.Debian.gz
+              share/lintian/overrides/${package})
+  endif()
+  set(${out} ${texts} PARENT_SCOPE)
+endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -25,19 +48,28 @@ function(install_into prefix)
 endfunction()
 
 # The product is the "main" component; the libpurple bridge, when built, is
-# "purple", the WeeChat bridge "weechat", the HexChat bridge "hexchat" and the
-# ZNC module "znc". A full install holds exactly these.
+# "purple", the Pidgin indicator "pidgin", the WeeChat bridge "weechat", the
+# HexChat bridge "hexchat" and the ZNC module "znc". A full install holds
+# exactly these, without the package texts.
 install_into(${WORK_DIR}/main --component main)
 zorvek_files_under(${WORK_DIR}/main files)
-zorvek_expect_same_items("an install of the main component" "${files}" "${main_files}")
+package_texts(main texts)
+zorvek_expect_same_items("an install of the main component" "${files}" "${main_files};${texts}")
 
 include(${BUILD_DIR}/CPackConfig.cmake)
 set(all_files ${main_files})
 foreach(component IN LISTS CPACK_COMPONENTS_ALL)
-  if(component STREQUAL "purple" OR component STREQUAL "weechat" OR component STREQUAL "hexchat"
-     OR component STREQUAL "znc")
+  if(component STREQUAL "purple" OR component STREQUAL "pidgin" OR component STREQUAL "weechat"
+     OR component STREQUAL "hexchat" OR component STREQUAL "znc")
     install_into(${WORK_DIR}/${component} --component ${component})
     zorvek_files_under(${WORK_DIR}/${component} files)
+    package_texts(${component} texts)
+    foreach(text IN LISTS texts)
+      if(NOT text IN_LIST files)
+        message(FATAL_ERROR "an install of the ${component} component holds no ${text}")
+      endif()
+    endforeach()
+    list(REMOVE_ITEM files ${texts})
     if(component STREQUAL "znc")
       # The ZNC module where ZNC finds system modules, its template in ZNC's
       # data folder for modules.

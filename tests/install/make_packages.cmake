@@ -5,8 +5,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 file(REMOVE_RECURSE ${PACKAGE_DIR})
 if(NOT WINDOWS)
-  # The Debian package's dependencies come from dpkg-shlibdeps, which needs file.
-  zorvek_require_programs(dpkg-deb dpkg-shlibdeps file)
+  # The Debian packages' dependencies come from dpkg-shlibdeps.
+  zorvek_require_programs(dpkg-deb dpkg-shlibdeps)
 endif()
 zorvek_run(COMMAND ${CPACK} --config ${BUILD_DIR}/CPackConfig.cmake -B ${PACKAGE_DIR} WORKING_DIRECTORY ${BUILD_DIR})
 if(NOT WINDOWS)
