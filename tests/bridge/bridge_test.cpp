@@ -190,10 +190,15 @@ TEST_F(BridgeTest, SettingsFollowARenameAndANameWithItsOwnKeepsThem) {
 }
 
 TEST_F(BridgeTest, BridgesOnOneCopyOfTheModuleShareItsOneSetUp) {
-  // Two names of one file: the loader maps it once, for both.
+  // Two lists of places that lead to one file (by another name, where the
+  // system has links): the loader maps it once, for both.
   PutModule();
+#if defined(_WIN32)
+  const std::filesystem::path other_name = place_;
+#else
   const std::filesystem::path other_name = folder_ / "other_name.so";
   std::filesystem::create_symlink(place_, other_name);
+#endif
   MapStorage other_storage;
   auto other = std::make_unique<Bridge>(
       other_storage, std::make_shared<zorvek_bridge::ModuleOnDemand>([&] { return std::vector{other_name}; }), kWords);

@@ -140,8 +140,8 @@ TEST_F(IrcConversations, LongLinesAndRefusalsFitTheRoom) {
   }
   EXPECT_EQ(joined, typed);
 
+  bridge_->ModulePlacesChanged();  // unloads it, so that the file can go
   std::filesystem::remove(place_);
-  bridge_->ModulePlacesChanged();
   const Sending refused = OnSend(*bridge_, Net(), "bob", typed, 200);
   ASSERT_EQ(refused.kind, Sending::Kind::kRefused);
   ASSERT_GT(refused.notice.size(), 1u);
