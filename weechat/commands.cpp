@@ -35,11 +35,13 @@ int RunCommand(LoadedPlugin& plugin, const char* word, t_gui_buffer* buffer, int
   }
   const zorvek_bridge::CommandAnswer answer =
       plugin.bridge.OnCommand(BufferKey(buffer), word, argc > 1 ? argv_eol[1] : nullptr);
-  for (const std::string& line : answer.lines) {
-    if (answer.failed) {
-      PrintError(buffer, line);
+  // While the module cannot run, what follows the setting tells of it: an error.
+  const bool cannot_run = plugin.module->LastKnown() == zorvek_bridge::ModuleOnDemand::Known::kCannotRun;
+  for (std::size_t i = 0; i < answer.lines.size(); ++i) {
+    if (answer.failed || (cannot_run && i > 0)) {
+      PrintError(buffer, answer.lines[i]);
     } else {
-      PrintLine(buffer, line);
+      PrintLine(buffer, answer.lines[i]);
     }
   }
   if (answer.changed) weechat_bar_item_update(kBarItemName);

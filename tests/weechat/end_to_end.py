@@ -48,6 +48,7 @@ LOG_SUFFIX = ".weechatlog"
 ALPHABET = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 CORE = "core.weechat"
 OUTSIDE = "zorvek: /zorvek_out: translation settings belong to IRC queries and channels; type it in one of them"
+CANNOT_RUN = "Zorvek cannot run (module not found; see /zorvek status)"
 # The prefixes of logged lines that are no one's message: WeeChat's own
 # notes, joins and parts, errors.
 NOT_MESSAGES = ("", "--", "-->", "<--", "=!=")
@@ -587,31 +588,48 @@ def run(args, server, suite):
             os.makedirs(os.path.dirname(missing), exist_ok=True)
             mia = start("mia", "mia", args, server.port, plugin=args.plugin)
             mia.command(CORE, f"/set zorvek.file.module_path {missing}")
-            for name in ("carol", "#room"):
-                mia.command(CORE, f'/set zorvek.buffer.irc.{SERVER}.{name} "in:1 out:2"')
             stop(mia)
             mia = start("mia", "mia", args, server.port, plugin=args.plugin)
+            # At load a line, with where the whole problem is told; the places only there.
             line = mia.wait_line(CORE, lambda line: "cannot run" in line[2], "the problem at load")[0]
-            expect_equal(line[1], "=!=", "the problem's prefix")
-            if missing not in line[2] or "set zorvek.file.module_path" not in line[2]:
-                raise Failure(f"the problem at load: {line[2]}")
+            expect_equal(line[1:], ("=!=", f"zorvek: {CANNOT_RUN}."), "the problem at load")
+            status = mia.command(CORE, "/zorvek status", prefixes=True)
+            if len(status) != 1 or status[0][0] != "=!=" or missing not in status[0][1] or \
+                    "set zorvek.file.module_path" not in status[0][1] or "/zorvek_out 0" not in status[0][1]:
+                raise Failure(f"/zorvek status: {status}")
             mias_query = f"irc.{SERVER}.carol"
             mia.type(f"irc.server.{SERVER}", "/join #room")
             mia.wait_line(room, lambda line: "has joined #room" in line[2], "mia in #room")
             mia.type(f"irc.server.{SERVER}", "/query carol")
-            for buffer, text, shown, prefix in ((mias_query, "secret words", "secret words", "mia"),
-                                                (mias_query, "/me waves", "mia waves", " *"),
-                                                (room, "room secret", "room secret", "mia")):
+            # Chosen while the module cannot run: kept, and the buffer says what that means.
+            for buffer in (mias_query, room):
+                expect_equal(mia.command(buffer, "/zorvek_out 2", prefixes=True),
+                             [("", f"zorvek: Translation output set to: {TO_ZORVEK}"),
+                              ("=!=", f"zorvek: {CANNOT_RUN}: what you send here is held back, not sent, until it runs.")],
+                             f"/zorvek_out 2 in {buffer} while the module cannot run")
+                mia.command(buffer, "/zorvek_in 1")
+            long_text = " ".join(f"Secret{n}" for n in range(250))  # about 2,000 bytes
+            for buffer, text in ((mias_query, "secret words"), (mias_query, "/me waves"), (room, "room secret"),
+                                 (mias_query, "x" * 150 + " " + "y" * 150), (room, long_text)):
+                before = len(mia.lines(buffer))
+                mia.skip_to_end(buffer)
                 mia.type(buffer, text)
-                line, _ = mia.wait_line(buffer, lambda line: line[1] not in NOT_MESSAGES, f"your {text!r}")
-                expect_equal(line[1:], (prefix, shown), "your line as typed")
-                line, _ = mia.wait_line(buffer, lambda line: line[1] == "=!=", f"the refusal of {text!r}")
                 typed = text.replace("/me ", "")
-                option = f"zorvek.buffer.{buffer.lower()}"
-                if not (line[2].startswith("zorvek: Not sent: Zorvek cannot run:") and
-                        f"set out:0 in this buffer's option {option} (/fset zorvek)" in line[2] and
-                        line[2].endswith(f"As typed: {typed}")):
-                    raise Failure(f"the refusal: {line[2]}")
+                lines = []
+                while " ".join(lines) != typed:
+                    line, skipped = mia.wait_line(buffer, lambda line: line[1] == "=!=", f"the refusal of {text[:40]!r}")
+                    prefix = f"zorvek: Not sent: {CANNOT_RUN}. As typed: "
+                    if not line[2].startswith(prefix) or len(f"{line[1]}\t{line[2]}".encode()) > 512:
+                        raise Failure(f"the refusal: {line[2]!r}")
+                    lines.append(line[2][len(prefix):])
+                    if not typed.startswith(" ".join(lines)):
+                        raise Failure(f"the refusal of {text[:40]!r} does not carry it: {lines}")
+                # One line where it fits; and nothing shown as if sent.
+                if len(typed) < 400 and len(lines) != 1:
+                    raise Failure(f"{len(lines)} refusal lines for {text!r}")
+                mia.command(buffer, "/print sync")
+                shown = [line for line in mia.lines(buffer)[before:] if line[1] not in NOT_MESSAGES]
+                expect_equal(shown, [], f"what {buffer} shows as sent of {text[:40]!r}")
             # Nothing went out: the next thing carol receives from mia is a notice.
             mia.type(mias_query, "/notice carol probe")
             carol.wait(lambda line: line.startswith(":mia!") and " NOTICE carol :probe" in line, "mia's notice")
@@ -718,13 +736,15 @@ def run(args, server, suite):
             core = "core.weechat"
             own = os.path.join(lone.home, "zorvek", "user_zorvek.so")
             beside = os.path.join(plugin_folder, "user_zorvek.so")
-            line = lone.wait_line(core, lambda line: "user_zorvek is not loaded" in line[2], "the problem at load")[0]
-            expect_equal(line[1], "=!=", "the problem's prefix")
-            if not line[2].startswith("zorvek: Zorvek cannot run: user_zorvek is not loaded"):
-                raise Failure(f"the problem at load: {line[2]}")
-            places = [line[2].find(place + ";") for place in (own, beside, installed_module)]
+            line = lone.wait_line(core, lambda line: "cannot run" in line[2], "the problem at load")[0]
+            expect_equal(line[1:], ("=!=", f"zorvek: {CANNOT_RUN}."), "the problem at load")
+            status = lone.command(core, "/zorvek", prefixes=True)
+            if len(status) != 1 or not status[0][1].startswith("zorvek: Zorvek cannot run: user_zorvek is not loaded"):
+                raise Failure(f"/zorvek: {status}")
+            places = [status[0][1].find(place + ";") for place in (own, beside, installed_module)]
             if -1 in places or places != sorted(places):
-                raise Failure(f"the problem does not name {own}, {beside}, {installed_module} in order: {line[2]}")
+                raise Failure(f"/zorvek does not name {own}, {beside}, {installed_module} in order: {status[0][1]}")
+            expect_equal(lone.command(core, "/zorvek status"), [status[0][1]], "/zorvek status")
             not_a_library = os.path.join(args.work, "not_a_library.so")
             with open(not_a_library, "w") as out:
                 out.write("not a library\n")
@@ -735,6 +755,8 @@ def run(args, server, suite):
             replies = lone.command(core, f"/set zorvek.file.module_path {args.module}")
             if f"zorvek: user_zorvek is loaded from {args.module}." not in replies:
                 raise Failure(f"setting the option printed {replies}")
+            expect_equal(lone.command(core, "/zorvek status"), [f"zorvek: user_zorvek is loaded from {args.module}."],
+                         "/zorvek status once loaded")
             # Where installation puts it, it is found with the option empty.
             os.makedirs(os.path.dirname(installed_module), exist_ok=True)
             shutil.copy(args.module, installed_module)
