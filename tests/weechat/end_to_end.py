@@ -253,6 +253,11 @@ def run(args, server, suite):
             expect_equal(you.command(query, "/zorvek_out 7", prefixes=True),
                          [("=!=", line) for line in ["zorvek: 7 is not a valid translation state. Valid states are:"]
                           + STATE_LIST], "/zorvek_out 7")
+            # Only a state's digit sets it: anything else changes nothing (the next case's wire shows it).
+            for bad in ("abc", "on", "2x", "0x2", "1 2", "-1", "02"):
+                expect_equal(you.command(query, f"/zorvek_out {bad}", prefixes=True),
+                             [("=!=", line) for line in [f"zorvek: {bad} is not a valid translation state. "
+                                                         "Valid states are:"] + STATE_LIST], f"/zorvek_out {bad}")
             expect_equal(you.command(query, "/zorvek_out"), [f"zorvek: Output translation is: {TO_ZORVEK}", QUERY_TAIL],
                          "the setting after a bad number")
             # WeeChat prints help in its core buffer.
@@ -456,9 +461,11 @@ def run(args, server, suite):
             you.command(CORE, f'/set {option} "in:0 out:2"')
             expect_ciphered(sent("Zorvek again"), "Zorvek again")
             # A value that is no setting is refused, and changes nothing.
-            replies = you.command(CORE, f'/set {option} "sideways"', prefixes=True)
-            if not any(prefix == "=!=" for prefix, _ in replies):
-                raise Failure(f"/set of a bad value printed {replies}")
+            for bad in ("sideways", "in:0x2 out:2", "in:0 out:2x", "in:0  out:0", "in: 0 out:0", "in:0 out:0 ",
+                        "in:0 out:0 original:on", "in:1 out:2 original:1 original:1"):
+                replies = you.command(CORE, f'/set {option} "{bad}"', prefixes=True)
+                if not any(prefix == "=!=" for prefix, _ in replies):
+                    raise Failure(f"/set of {bad!r} printed {replies}")
             expect_ciphered(sent("Still Zorvek"), "Still Zorvek")
             you.command(CORE, f"/unset {option}")
             expect_equal(sent("unset plain"), "unset plain", "the wire after /unset")
@@ -486,8 +493,17 @@ def run(args, server, suite):
                 expect_equal(you.command(buffer, "/zorvek_out 2", prefixes=True), [("=!=", OUTSIDE)],
                              f"/zorvek_out 2 in {buffer}")
                 expect_equal(bar_item(you, buffer), "", f"the bar item in {buffer}")
+            # /fset's buffer shows no lines of its own: the reply goes to the core buffer.
+            you.command(CORE, "/plugin load fset")
+            you.type(CORE, "/fset zorvek")
+            expect_equal(you.command("fset.fset", "/zorvek_out 2", where=CORE, prefixes=True), [("=!=", OUTSIDE)],
+                         "/zorvek_out 2 in /fset's buffer")
+            status = you.command("fset.fset", "/zorvek status", where=CORE)
+            if len(status) != 1 or not status[0].startswith("zorvek: user_zorvek is loaded from "):
+                raise Failure(f"/zorvek status in /fset's buffer: {status}")
+            you.command(CORE, "/plugin unload fset")
             stored = you.command(CORE, "/set zorvek.buffer.*")
-            if any("core" in line or "server" in line for line in stored):
+            if any("core" in line or "server" in line or "fset" in line for line in stored):
                 raise Failure(f"a setting was stored for a buffer that is no conversation: {stored}")
 
         suite.case("the commands outside a query or channel say where settings belong, and store nothing",
@@ -518,6 +534,8 @@ def run(args, server, suite):
                 you.command("irc.h.eve", command)
             hostile.send(":eve!u@127.0.0.1 NICK :eve2")
             you.wait_line(hostile_channel, lambda line: "eve2" in line[2], "eve's new nick in #c")
+            you.wait_line("irc.h.eve2", lambda line: line[2] == "zorvek: Zorvek settings follow eve to eve2 (received: "
+                          "English, sent: Zorvek).", "the line that says the settings followed")
             expect_equal(bar_item(you, "irc.h.eve2"), "Zorvek in:English out:Zorvek", "the bar item of eve2's query")
             hostile.send(f":eve2!u@127.0.0.1 PRIVMSG alice :{zorvek('Hello again')}")
             expect_equal(you.message("irc.h.eve2", "eve2's message"), "[Translated: Hello again]",
@@ -582,6 +600,31 @@ def run(args, server, suite):
                 raise Failure(f"a server's NICK to a channel name moved eve2's settings: {stored}")
 
         suite.case("a server's NICK to a channel's name moves no settings", nick_change_to_a_channel_moves_nothing)
+
+        def nick_change_onto_settings_of_its_own():
+            # fay's query translates both ways; gus, who has no query, chose to send into English.
+            you.type("irc.server.h", "/query fay")
+            for command in ("/zorvek_in 1", "/zorvek_out 2"):
+                you.command("irc.h.fay", command)
+            you.command(CORE, '/set zorvek.buffer.irc.h.gus "in:0 out:1"')
+            hostile.send(":fay!u@127.0.0.1 NICK :gus")
+            line, _ = you.wait_line("irc.h.gus", lambda line: line[2].startswith("zorvek: "), "what the query is told")
+            expect_equal(line[2], "zorvek: gus has Zorvek settings of its own, kept (received: off, sent: English); "
+                         "fay's (received: English, sent: Zorvek) are dropped.", "what the query is told")
+            you.type("irc.h.gus", "Hi Gus")
+            decipher = {wire: typed for typed, wire in cipher.items()}
+            expect_equal(hostile.wait(lambda line: line.startswith("PRIVMSG gus "), "your message to gus"),
+                         "PRIVMSG gus :" + "".join(decipher.get(c, c) for c in "Hi Gus"), "gus's own setting on the wire")
+            stored = [line.strip() for line in you.command(CORE, "/set zorvek.buffer.irc.h.*")]
+            if not any(line.startswith('zorvek.buffer.irc.h.gus = "in:0 out:1"') for line in stored) or \
+                    any(line.startswith("zorvek.buffer.irc.h.fay = ") for line in stored):
+                raise Failure(f"the stored options after the nick change: {stored}")
+            # Whoever takes the nick fay next starts from None.
+            hostile.send(f":fay!u@127.0.0.1 PRIVMSG alice :{zorvek('New here')}")
+            expect_equal(you.message("irc.h.fay", "the new fay's message"), zorvek("New here"), "the new fay's query")
+
+        suite.case("a nick change onto a nick with settings of its own keeps them, drops the old, and says so",
+                   nick_change_onto_settings_of_its_own)
 
         def fail_closed():
             missing = os.path.join(args.work, "missing", "user_zorvek.so")
