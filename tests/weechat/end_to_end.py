@@ -626,6 +626,61 @@ def run(args, server, suite):
         suite.case("a nick change onto a nick with settings of its own keeps them, drops the old, and says so",
                    nick_change_onto_settings_of_its_own)
 
+        def names_of_any_length_and_bytes():
+            # Names too long for a log file's name are looked at through the
+            # bar item, the stored options and the wire.
+            mid, long_a, long_b, odd = "m" * 320, "n" * 1100 + "a", "n" * 1100 + "b", "o=d\x02d#\u00eb"
+            for nick in (mid, long_a, long_b, odd):
+                you.type("irc.server.h", f"/query {nick}")
+            for nick in (mid, long_a, odd):
+                you.type(f"irc.h.{nick}", "/zorvek_out 2")
+            you.type(f"irc.h.{long_a}", "/zorvek_in 1")
+            # kit, with settings, takes a nick too long to be an option's name.
+            kit = "k" * 1100 + "z"
+            you.type("irc.server.h", "/query kit")
+            you.command("irc.h.kit", "/zorvek_out 2")
+            hostile.send(":kit!u@127.0.0.1 JOIN #c")
+            hostile.send(f":kit!u@127.0.0.1 NICK :{kit}")
+            you.wait_line(hostile_channel, lambda line: "is now known as" in line[2] and kit in line[2], "kit's new nick")
+            for nick, typed in ((mid, "Hello middle"), (odd, "Hello odd"), (long_a, "Hello long"), (long_b, "Hello other"),
+                                (kit, "Hello kit")):
+                you.type(f"irc.h.{nick}", typed)
+                expect_equal(hostile.wait(lambda line: line.startswith(f"PRIVMSG {nick} "), f"your message to {nick[:8]}"),
+                             f"PRIVMSG {nick} :{typed if nick == long_b else zorvek(typed)}", f"the wire to {nick[:8]}")
+
+            def stored():
+                names = {}
+                for line in you.command(CORE, "/set zorvek.buffer.irc.h.*"):
+                    match = re.match(r'\s*zorvek\.buffer\.(.*) = "([^"]*)"', line)
+                    if match:
+                        names[match.group(1)] = match.group(2)
+                return names
+            names = stored()
+            for nick, value in ((mid, "in:0 out:2"), (odd, "in:0 out:2")):
+                expect_equal(names.get(f"irc.h.{nick}"), value, f"the option of {nick[:8]}, named as the buffer")
+            fitted = {name: value for name, value in names.items() if len(name) > 400}
+            if sorted(fitted.values()) != ["in:0 out:2", "in:1 out:2"] or \
+                    any(len(name.encode()) != 1024 or not re.search(r"~[0-9a-f]{32}$", name) for name in fitted):
+                raise Failure(f"the options of the long names: { {name[:12] + '...' + name[-34:]: value for name, value in fitted.items()} }")
+            if "irc.h.kit" in names:
+                raise Failure("kit's option stayed after the nick change")
+            for attempt in ("", " after /reload zorvek"):
+                expect_equal(bar_item(you, f"irc.h.{long_a}"), "Zorvek in:English out:Zorvek", f"{long_a[:8]}...a{attempt}")
+                expect_equal(bar_item(you, f"irc.h.{long_b}"), "Zorvek in:off out:off", f"{long_b[:8]}...b{attempt}")
+                expect_equal(bar_item(you, f"irc.h.{kit}"), "Zorvek in:off out:Zorvek", f"{kit[:8]}...z{attempt}")
+                you.command(CORE, "/save zorvek")
+                you.command(CORE, "/reload zorvek")
+            expect_equal(stored(), names, "the options after /save and /reload")
+            # The fitted option stands for its conversation: a change to it is that conversation's.
+            fitted_a = next(name for name, value in fitted.items() if value == "in:1 out:2")
+            you.command(CORE, f'/set zorvek.buffer.{fitted_a} "in:0 out:0"')
+            expect_equal(bar_item(you, f"irc.h.{long_a}"), "Zorvek in:off out:off", f"{long_a[:8]}...a after /set")
+            if you.process.poll() is not None:
+                raise Failure("WeeChat has exited")
+
+        suite.case("names of any length and bytes from a server: each conversation's settings apart, under names "
+                   "zorvek.conf holds", names_of_any_length_and_bytes)
+
         def fail_closed():
             missing = os.path.join(args.work, "missing", "user_zorvek.so")
             os.makedirs(os.path.dirname(missing), exist_ok=True)
