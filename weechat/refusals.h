@@ -1,6 +1,7 @@
 // The lines that tell of a message not sent, each with the text as typed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
