@@ -52,6 +52,11 @@ t_gui_buffer* ConversationBuffer(std::string_view server, std::string_view name)
   return IrcBuffer(server_name);
 }
 
+t_gui_buffer* ReplyBuffer(t_gui_buffer* buffer) {
+  // Type 0 is WeeChat's formatted buffer, the one kind that prints lines.
+  return buffer != nullptr && weechat_buffer_get_integer(buffer, "type") == 0 ? buffer : nullptr;
+}
+
 void PrintLine(t_gui_buffer* buffer, std::string_view line) {
   weechat_printf(buffer, "zorvek: %s", std::string(line).c_str());
 }

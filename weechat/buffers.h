@@ -20,6 +20,10 @@ std::string BufferKey(t_gui_buffer* buffer);
 // buffer; else the core buffer (null).
 t_gui_buffer* ConversationBuffer(std::string_view server, std::string_view name);
 
+// Where a reply to a command typed in `buffer` goes: `buffer` itself when it
+// shows lines, else (a free buffer such as /fset's) the core buffer (null).
+t_gui_buffer* ReplyBuffer(t_gui_buffer* buffer);
+
 // Prints "zorvek: LINE" in `buffer` (null: the core buffer), as WeeChat's
 // plug-ins print their own lines; with WeeChat's error prefix for an error.
 void PrintLine(t_gui_buffer* buffer, std::string_view line);

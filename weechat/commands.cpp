@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <string>
+#include <string_view>
 
 #include "bar_item.h"
 #include "buffers.h"
@@ -20,19 +21,27 @@ constexpr const char* kStatesHelp =
     "(option zorvek.buffer.irc.SERVER.NAME, see /fset zorvek); a new one starts at None. The bar item \"zorvek\" "
     "shows them.";
 
+constexpr const char* kStatusHelp =
+    "status: whether the module user_zorvek runs, where it was loaded from, or what is wrong: every place it was "
+    "looked for, and the ways out (also without an argument)";
+
 int RunCommand(LoadedPlugin& plugin, const char* word, t_gui_buffer* buffer, int argc, char** argv_eol) {
+  // Nothing is stored for a buffer that is no conversation (the core's, a server's, /fset's).
   if (!IsConversation(buffer)) {
-    PrintError(buffer, std::string("/") + word +
-                           ": translation settings belong to IRC queries and channels; type it in one of them");
+    PrintError(
+        ReplyBuffer(buffer),
+        std::string("/") + word + ": translation settings belong to IRC queries and channels; type it in one of them");
     return WEECHAT_RC_OK;
   }
   const zorvek_bridge::CommandAnswer answer =
       plugin.bridge.OnCommand(BufferKey(buffer), word, argc > 1 ? argv_eol[1] : nullptr);
-  for (const std::string& line : answer.lines) {
-    if (answer.failed) {
-      PrintError(buffer, WithBufferOption(line, BufferKey(buffer)));
+  // While the module cannot run, what follows the setting tells of it: an error.
+  const bool cannot_run = plugin.module->LastKnown() == zorvek_bridge::ModuleOnDemand::Known::kCannotRun;
+  for (std::size_t i = 0; i < answer.lines.size(); ++i) {
+    if (answer.failed || (cannot_run && i > 0)) {
+      PrintError(buffer, answer.lines[i]);
     } else {
-      PrintLine(buffer, line);
+      PrintLine(buffer, answer.lines[i]);
     }
   }
   if (answer.changed) weechat_bar_item_update(kBarItemName);
@@ -48,6 +57,21 @@ int ZorvekOut(const void* pointer, void*, t_gui_buffer* buffer, int argc, char**
   return RunCommand(*static_cast<LoadedPlugin*>(const_cast<void*>(pointer)), "zorvek_out", buffer, argc, argv_eol);
 }
 
+int Zorvek(const void* pointer, void*, t_gui_buffer* buffer, int argc, char** argv, char**) {
+  if (argc > 2 || (argc == 2 && std::string_view(argv[1]) != "status")) return WEECHAT_RC_ERROR;
+  auto& plugin = *static_cast<LoadedPlugin*>(const_cast<void*>(pointer));
+  // Asked for, so the module is looked for again: one put in place since the last message is found.
+  const bool runs = plugin.bridge.Session() != nullptr;
+  const std::string status = plugin.bridge.ModuleStatus();
+  if (runs) {
+    PrintLine(ReplyBuffer(buffer), status);
+  } else {
+    PrintError(ReplyBuffer(buffer), status);
+  }
+  plugin.NoteModuleState();
+  return WEECHAT_RC_OK;
+}
+
 }  // namespace
 
 void HookTranslationCommands(LoadedPlugin& plugin) {
@@ -55,6 +79,8 @@ void HookTranslationCommands(LoadedPlugin& plugin) {
                        "[0|1|2]", kStatesHelp, "0|1|2", ZorvekIn, &plugin, nullptr);
   weechat_hook_command("zorvek_out", "show or set the translation of the messages you send in this query or channel",
                        "[0|1|2]", kStatesHelp, "0|1|2", ZorvekOut, &plugin, nullptr);
+  weechat_hook_command("zorvek", "the state of the module user_zorvek", "[status]", kStatusHelp, "status", Zorvek,
+                       &plugin, nullptr);
 }
 
 }  // namespace zorvek_weechat

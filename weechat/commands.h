@@ -1,11 +1,12 @@
-// /zorvek_in and /zorvek_out, for the query or channel they are typed in.
+// /zorvek_in and /zorvek_out, for the query or channel they are typed in,
+// and /zorvek status, the whole of the module's state.
 #pragma once
 
 namespace zorvek_weechat {
 
 struct LoadedPlugin;
 
-// Registers both commands, with their help and completion; WeeChat removes
+// Registers the commands, with their help and completion; WeeChat removes
 // them when the plug-in is unloaded.
 void HookTranslationCommands(LoadedPlugin& plugin);
 

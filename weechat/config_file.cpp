@@ -7,6 +7,7 @@
 
 #include "ascii.h"
 #include "buffers.h"
+#include "storage_keys.h"
 #include "translation_settings.h"
 #include "weechat_api.h"
 
@@ -23,6 +24,19 @@ constexpr const char* kSettingsDescription =
     "translation in this IRC query or channel: \"in:N out:N\", for the messages received (in) and sent (out); N is 0 "
     "(none: as received, as typed), 1 (to English) or 2 (to Zorvek); add \" original:1\" to show each translated "
     "message's original after it; /zorvek_in and /zorvek_out set it too";
+
+// The longest option name a conversation's settings are kept under. WeeChat
+// reads its files a line at a time into 16 KB: the rest of a longer line is
+// read as an option of its own. 1 KB keeps every line well inside that.
+constexpr std::size_t kMostNameBytes = 1024;
+
+// The bytes an option name keeps as they are in zorvek.conf, as WeeChat
+// writes and reads it ("NAME = VALUE"): a name is read up to its first " =",
+// spaces at its ends dropped, and ends at a line break.
+bool TakenInName(unsigned char c) { return c != ' ' && c != '\r' && c != '\n' && c != '\0'; }
+// The same, for a name that is no UTF-8: WeeChat reads it as text of the
+// terminal's charset, so only ASCII is sure to come back as it was.
+bool TakenInNameOfNoUtf8(unsigned char c) { return c < 0x80 && TakenInName(c); }
 
 std::string DefaultSettings() { return zorvek_bridge::EncodeSettings(zorvek_bridge::Settings{}); }
 
@@ -110,19 +124,27 @@ void ConfigFile::Write() {
   if (file_ != nullptr) weechat_config_write(file_);
 }
 
+std::string ConfigFile::OptionNameOf(std::string_view key) {
+  const std::string whole(key);
+  const bool utf8 = weechat_utf8_is_valid(whole.c_str(), static_cast<int>(whole.size()), nullptr) != 0;
+  std::string name = zorvek_bridge::FittedKey(key, kMostNameBytes, utf8 ? TakenInName : TakenInNameOfNoUtf8);
+  if (name != key) fitted_.insert_or_assign(name, whole);
+  return name;
+}
+
 std::string ConfigFile::Read(std::string_view key) {
   if (buffers_ == nullptr || key == zorvek_bridge::kDefaultsKey) return {};
-  t_config_option* option = weechat_config_search_option(file_, buffers_, std::string(key).c_str());
+  t_config_option* option = weechat_config_search_option(file_, buffers_, OptionNameOf(key).c_str());
   const char* value = option != nullptr ? weechat_config_string(option) : nullptr;
   return value != nullptr ? value : "";
 }
 
 void ConfigFile::Write(std::string_view key, std::string_view value) {
   if (applying_ || buffers_ == nullptr || key == zorvek_bridge::kDefaultsKey) return;
-  const std::string name(key);
+  const std::string name = OptionNameOf(key);
   const std::string text(value);
   t_config_option* option = weechat_config_search_option(file_, buffers_, name.c_str());
-  if (text == DefaultSettings()) {
+  if (text.empty()) {
     if (option != nullptr) {
       keys_.erase(name);
       weechat_config_option_free(option);
@@ -142,11 +164,24 @@ t_config_option* ConfigFile::NewSettingsOption(const std::string& key, const cha
   return option;
 }
 
-void ConfigFile::Apply(const std::string& key, const char* value) {
-  const std::optional<zorvek_bridge::Settings> settings = zorvek_bridge::DecodeSettings(value != nullptr ? value : "");
-  if (!settings || !settings_changed) return;
+void ConfigFile::Apply(const std::string& name, const char* value) {
+  if (!settings_changed) return;
+  std::optional<zorvek_bridge::Settings> settings;
+  if (value != nullptr) {
+    settings = zorvek_bridge::DecodeSettings(value);
+    if (!settings) return;
+  }
+  // A fitted name stands for the conversation it was given out for; one not
+  // given out since the plug-in loaded is of no conversation the bridge has
+  // looked at, which reads the file when it does.
+  std::string key = name;
+  if (name.size() >= kMostNameBytes) {
+    const auto fitted = fitted_.find(name);
+    if (fitted == fitted_.end()) return;
+    key = fitted->second;
+  }
   applying_ = true;
-  settings_changed(key, *settings);
+  settings_changed(key, settings);
   applying_ = false;
 }
 
@@ -155,8 +190,8 @@ int ConfigFile::Reload(const void* pointer, void*, t_config_file* file) {
   // Every buffer's settings go back to the defaults, then the file's are read.
   const std::set<std::string, std::less<>> keys = std::move(config.keys_);
   config.keys_.clear();
-  for (const std::string& key : keys) config.Apply(key, DefaultSettings().c_str());
   weechat_config_section_free_options(config.buffers_);
+  for (const std::string& key : keys) config.Apply(key, nullptr);
   return weechat_config_reload(file);
 }
 
@@ -181,7 +216,7 @@ int ConfigFile::DeleteOption(const void* pointer, void*, t_config_file*, t_confi
   const std::string key = OptionName(option);
   config.keys_.erase(key);
   weechat_config_option_free(option);
-  config.Apply(key, DefaultSettings().c_str());
+  config.Apply(key, nullptr);
   return WEECHAT_CONFIG_OPTION_UNSET_OK_REMOVED;
 }
 

@@ -2,11 +2,15 @@
 // (zorvek.file.module_path) and the settings of each query and channel
 // (zorvek.buffer.irc.SERVER.NAME = "in:1 out:2"). /set, /fset, /unset,
 // /reload zorvek and an edited file take effect at once; /save and /quit
-// write it.
+// write it. A conversation whose name the file cannot hold as an option's
+// name (too long, or with a byte the file reads otherwise) is kept under a
+// name fitted to it (zorvek_bridge::FittedKey).
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,9 +34,10 @@ class ConfigFile final : public zorvek_bridge::SettingsStorage {
   ConfigFile& operator=(const ConfigFile&) = delete;
 
   // Called when the module's path changed, and when the settings of the
-  // conversation `key` changed in the file (not by Write()).
+  // conversation `key` changed in the file (not by Write()): nothing when
+  // its option was removed.
   std::function<void()> module_path_changed;
-  std::function<void(std::string_view key, zorvek_bridge::Settings settings)> settings_changed;
+  std::function<void(std::string_view key, std::optional<zorvek_bridge::Settings> settings)> settings_changed;
 
   // The module's path, "~" and "${...}" expanded; empty for none.
   std::filesystem::path ModulePath() const;
@@ -44,10 +49,13 @@ class ConfigFile final : public zorvek_bridge::SettingsStorage {
   // Writes the file, as /save does.
   void Write();
 
-  // The settings stored for a conversation; storing its defaults removes
-  // its option, so that the file holds only what was chosen.
+  // The settings stored for a conversation; an empty value removes its
+  // option, so that the file holds only what was chosen.
   std::string Read(std::string_view key) override;
   void Write(std::string_view key, std::string_view value) override;
+
+  // The name of the option that holds the settings of the conversation `key`.
+  std::string OptionNameOf(std::string_view key);
 
  private:
   static int Reload(const void* pointer, void*, t_config_file* file);
@@ -59,14 +67,17 @@ class ConfigFile final : public zorvek_bridge::SettingsStorage {
   static void ModulePathOptionChanged(const void* pointer, void*, t_config_option*);
 
   t_config_option* NewSettingsOption(const std::string& key, const char* value);
-  // Tells the bridge of a change made in the file.
-  void Apply(const std::string& key, const char* value);
+  // Tells the bridge of a change made in the file to the option `name`
+  // (null `value`: removed).
+  void Apply(const std::string& name, const char* value);
 
   t_config_file* file_ = nullptr;
   t_config_section* buffers_ = nullptr;
   t_config_option* module_path_ = nullptr;
-  std::set<std::string, std::less<>> keys_;  // the conversations that have an option
-  bool applying_ = false;                    // a change from the file is being told: Write() stores nothing
+  std::set<std::string, std::less<>> keys_;  // the names of the options of conversations
+  // The conversation of each fitted option name given out, for a change in the file.
+  std::map<std::string, std::string, std::less<>> fitted_;
+  bool applying_ = false;  // a change from the file is being told: Write() stores nothing
 };
 
 }  // namespace zorvek_weechat

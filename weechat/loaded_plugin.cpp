@@ -7,21 +7,10 @@
 namespace zorvek_weechat {
 
 zorvek_bridge::ClientWords WeeChatWords() {
-  // While the module cannot run, neither can /zorvek_out or /zorvek_in (the
-  // module reads their argument): the buffer's option is the way out.
-  const std::string option(kBufferOption);
+  // The commands work without the module: a state chosen is kept, and what
+  // it asks for is held back until the module runs.
   return {"set zorvek.file.module_path to the file user_zorvek.so (/fset zorvek)",
-          "set out:0 in this buffer's option " + option + " (/fset zorvek)",
-          "set in:0 in this buffer's option " + option + " (/fset zorvek)", "the core buffer, or /plugin reload zorvek"};
-}
-
-std::string WithBufferOption(std::string line, std::string_view key) {
-  const std::string option = "zorvek.buffer." + std::string(key);
-  for (std::size_t at = line.find(kBufferOption); at != std::string::npos; at = line.find(kBufferOption, at)) {
-    line.replace(at, kBufferOption.size(), option);
-    at += option.size();
-  }
-  return line;
+          "type /zorvek_out 0 in the query or channel", "type /zorvek_in 0 in the query or channel", "/zorvek status"};
 }
 
 LoadedPlugin::LoadedPlugin(const std::filesystem::path& plugin_file)

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "bridge.h"
@@ -22,6 +21,7 @@ struct PendingNotice {
   std::string server;
   std::string name;  // the query's nick or the channel
   std::string text;
+  std::string typed;  // for a refusal: the text as typed, which `text` ends with
 };
 
 struct LoadedPlugin {
@@ -38,12 +38,8 @@ struct LoadedPlugin {
   std::string shown_problem;        // the module's problem the bar item was last drawn with
 };
 
-// The ways out of a problem, as the core's lines name them. A buffer's own
-// option stands in them as kBufferOption, which WithBufferOption() names.
-inline constexpr std::string_view kBufferOption = "zorvek.buffer.irc.SERVER.NAME";
+// The ways out of a problem, as the core's lines name them, and where the
+// whole problem is told: /zorvek status.
 zorvek_bridge::ClientWords WeeChatWords();
-
-// `line` with kBufferOption replaced by the option of the conversation `key`.
-std::string WithBufferOption(std::string line, std::string_view key);
 
 }  // namespace zorvek_weechat

@@ -11,6 +11,7 @@
 #include "irc_text.h"
 #include "loaded_plugin.h"
 #include "name_spans.h"
+#include "refusals.h"
 #include "weechat_api.h"
 
 namespace zorvek_weechat {
@@ -49,8 +50,12 @@ std::string Replaced(std::string_view line, TextRange words, std::string_view re
 
 void ShowPending(LoadedPlugin& plugin) {
   for (const PendingNotice& notice : plugin.pending) {
-    PrintError(ConversationBuffer(notice.server, notice.name),
-               WithBufferOption(notice.text, zorvek_bridge::IrcConversationKey(notice.server, notice.name)));
+    t_gui_buffer* buffer = ConversationBuffer(notice.server, notice.name);
+    if (notice.typed.empty()) {
+      PrintError(buffer, notice.text);
+    } else {
+      ShowRefusal(buffer, notice.text, notice.typed);
+    }
   }
   plugin.pending.clear();
 }
@@ -69,34 +74,63 @@ int ShowPendingAfterTyped(const void* pointer, void*, int) {
   return WEECHAT_RC_OK;
 }
 
-char* Outgoing(const void* pointer, void*, const char*, const char* server, const char* line) {
-  auto& plugin = *static_cast<LoadedPlugin*>(const_cast<void*>(pointer));
+// A PRIVMSG on its way out whose settings ask for a translation, and the
+// bridge's answer for its text.
+struct OutgoingPrivmsg {
+  std::string conversation;
+  TextRange words;
+  std::string_view typed;
+  zorvek_bridge::OutgoingAnswer answer;
+};
+
+std::optional<OutgoingPrivmsg> Translated(LoadedPlugin& plugin, const char* server, const char* line) {
   const std::optional<ParsedMessage> message = ParseMessage(server, line);
-  if (!message || message->target.empty()) return nullptr;
+  if (!message || message->target.empty()) return std::nullopt;
   // "@#c" is the channel's, never a service's "nick@server".
-  const std::string conversation = ConversationOf(server, message->target);
-  if (zorvek_bridge::IsServiceName(conversation)) return nullptr;
+  std::string conversation = ConversationOf(server, message->target);
+  if (zorvek_bridge::IsServiceName(conversation)) return std::nullopt;
   const std::optional<TextRange> words = WordsOf(line, *message);
-  if (!words) return nullptr;
+  if (!words) return std::nullopt;
   const std::string key = zorvek_bridge::IrcConversationKey(server, conversation);
   // With None nothing is looked up: the line goes as it is.
-  if (plugin.bridge.SettingsOf(key).outgoing == zorvek_bridge::State::None) return nullptr;
+  if (plugin.bridge.SettingsOf(key).outgoing == zorvek_bridge::State::None) return std::nullopt;
   const std::string_view typed = std::string_view(line).substr(words->begin, words->end - words->begin);
-  const zorvek_bridge::OutgoingAnswer answer =
-      plugin.bridge.OnOutgoing(key, typed, KeptSpans(server, conversation, typed));
+  zorvek_bridge::OutgoingAnswer answer = plugin.bridge.OnOutgoing(key, typed, KeptSpans(server, conversation, typed));
   plugin.NoteModuleState();
-  if (!answer.send) {
-    // Your buffer shows the line as typed once it is sent: the notice
-    // follows it, at the next turn of WeeChat's loop. The empty line is
-    // WeeChat's way to send nothing.
-    plugin.pending.push_back({server != nullptr ? server : "", conversation, answer.notice});
+  return OutgoingPrivmsg{std::move(conversation), *words, typed, std::move(answer)};
+}
+
+// irc_out1: the whole message, before WeeChat cuts it into lines and shows
+// them in your buffer. One that cannot be translated is dropped here, so
+// that your buffer never shows it as sent; the refusal, with the text as
+// typed, is shown in its place. One that can is translated line by line at
+// irc_out, so that your buffer shows what you typed.
+char* OutgoingWhole(const void* pointer, void*, const char*, const char* server, const char* line) {
+  auto& plugin = *static_cast<LoadedPlugin*>(const_cast<void*>(pointer));
+  const std::optional<OutgoingPrivmsg> message = Translated(plugin, server, line);
+  if (!message || message->answer.send) return nullptr;
+  ShowRefusal(ConversationBuffer(server != nullptr ? server : "", message->conversation), message->answer.notice,
+              message->typed);
+  return strdup("");  // WeeChat's way to send nothing
+}
+
+char* Outgoing(const void* pointer, void*, const char*, const char* server, const char* line) {
+  auto& plugin = *static_cast<LoadedPlugin*>(const_cast<void*>(pointer));
+  const std::optional<OutgoingPrivmsg> message = Translated(plugin, server, line);
+  if (!message) return nullptr;
+  if (!message->answer.send) {
+    // A line of a message whose whole went through: your buffer shows it as
+    // typed once it is sent, so the refusal follows it, at the next turn of
+    // WeeChat's loop.
+    plugin.pending.push_back(
+        {server != nullptr ? server : "", message->conversation, message->answer.notice, std::string(message->typed)});
     if (plugin.pending_timer == nullptr) {
       plugin.pending_timer = weechat_hook_timer(1, 0, 1, ShowPendingAfterTyped, &plugin, nullptr);
     }
     return strdup("");
   }
-  if (answer.text == typed) return nullptr;
-  return strdup(Replaced(line, *words, answer.text).c_str());
+  if (message->answer.text == message->typed) return nullptr;
+  return strdup(Replaced(line, message->words, message->answer.text).c_str());
 }
 
 char* Incoming(const void* pointer, void*, const char*, const char* server, const char* line) {
@@ -125,7 +159,7 @@ char* Incoming(const void* pointer, void*, const char*, const char* server, cons
         return shown;
       });
   plugin.NoteModuleState();
-  if (answer.notice) plugin.pending.push_back({server != nullptr ? server : "", conversation, *answer.notice});
+  if (answer.notice) plugin.pending.push_back({server != nullptr ? server : "", conversation, *answer.notice, {}});
   if (!answer.shown) return nullptr;
   std::string shown = Replaced(line, *words, *answer.shown);
   // An action with text after it, shown as one action rather than cut in two.
@@ -140,6 +174,7 @@ char* Incoming(const void* pointer, void*, const char*, const char* server, cons
 
 void HookMessageModifiers(LoadedPlugin& plugin) {
   // Lower case: WeeChat compares modifier names without case.
+  weechat_hook_modifier("irc_out1_privmsg", OutgoingWhole, &plugin, nullptr);
   weechat_hook_modifier("irc_out_privmsg", Outgoing, &plugin, nullptr);
   weechat_hook_modifier("irc_in2_privmsg", Incoming, &plugin, nullptr);
   weechat_hook_signal("*,irc_in2_privmsg", ShowPendingNotices, &plugin, nullptr);

@@ -1,10 +1,12 @@
 #include "nick_changes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "ascii.h"
 #include "bar_item.h"
+#include "buffers.h"
 #include "irc_message.h"
 #include "irc_text.h"
 #include "loaded_plugin.h"
@@ -48,11 +50,12 @@ int NickChanged(const void* pointer, void*, const char* signal, const char*, voi
       IsChannel(server.c_str(), new_nick)) {
     return WEECHAT_RC_OK;
   }
-  const std::string old_key = zorvek_bridge::IrcConversationKey(server, old_nick);
-  const zorvek_bridge::Settings settings = plugin.bridge.SettingsOf(old_key);
-  if (settings == plugin.bridge.Defaults()) return WEECHAT_RC_OK;
-  plugin.bridge.Choose(zorvek_bridge::IrcConversationKey(server, new_nick), settings);
-  plugin.bridge.Choose(old_key, plugin.bridge.Defaults());
+  // The settings follow the nick, unless the new one has its own; the old
+  // nick is left without any, for whoever takes it next.
+  const std::optional<std::string> told =
+      plugin.bridge.OnRename(zorvek_bridge::IrcConversationKey(server, old_nick),
+                             zorvek_bridge::IrcConversationKey(server, new_nick), old_nick, new_nick);
+  if (told) PrintLine(ConversationBuffer(server, new_nick), *told);
   weechat_bar_item_update(kBarItemName);
   return WEECHAT_RC_OK;
 }

@@ -3,6 +3,7 @@
 #include "weechat_api.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "bar_item.h"
@@ -22,13 +23,18 @@ namespace {
 zorvek_weechat::LoadedPlugin* loaded = nullptr;
 t_gui_bar_item* settings_item = nullptr;
 
-// Says in the core buffer how the module stands: loaded, or what is wrong.
-void ShowModuleStatus(zorvek_weechat::LoadedPlugin& plugin, bool when_loaded) {
-  const std::string status = plugin.bridge.ModuleStatus();
-  if (plugin.bridge.Session() != nullptr) {
-    if (when_loaded) zorvek_weechat::PrintLine(nullptr, status);
+// Says in the core buffer how the module stands. At load only a problem is
+// told, in a line, with where the whole of it is told; once its path is set,
+// the whole: where it was loaded from, or every place looked in and why.
+void ShowModuleStatus(zorvek_weechat::LoadedPlugin& plugin, bool at_load) {
+  const std::string status = plugin.bridge.ModuleStatus();  // one try, never two
+  if (plugin.module->Peek() != nullptr) {
+    if (!at_load) zorvek_weechat::PrintLine(nullptr, status);
+  } else if (at_load) {
+    zorvek_weechat::PrintError(nullptr, "Zorvek cannot run (" + plugin.module->Reason() + "; see " +
+                                            zorvek_weechat::WeeChatWords().details + ").");
   } else {
-    zorvek_weechat::PrintError(nullptr, status + " To fix it, " + zorvek_weechat::WeeChatWords().fix_module + ".");
+    zorvek_weechat::PrintError(nullptr, status);
   }
   plugin.NoteModuleState();
 }
@@ -51,10 +57,16 @@ int weechat_plugin_init(struct t_weechat_plugin* plugin, int, char*[]) {
   loaded = new zorvek_weechat::LoadedPlugin(plugin->filename != nullptr ? plugin->filename : "");
   loaded->config.module_path_changed = [] {
     loaded->bridge.ModulePlacesChanged();
-    ShowModuleStatus(*loaded, true);
+    ShowModuleStatus(*loaded, false);
   };
-  loaded->config.settings_changed = [](std::string_view key, zorvek_bridge::Settings settings) {
-    loaded->bridge.Choose(key, settings);
+  loaded->config.settings_changed = [](std::string_view key, std::optional<zorvek_bridge::Settings> settings) {
+    // An option removed: the defaults, told to the bridge only where it holds
+    // others, so that a conversation it never chose for stays without its own.
+    if (settings) {
+      loaded->bridge.Choose(key, *settings);
+    } else if (loaded->bridge.SettingsOf(key) != loaded->bridge.Defaults()) {
+      loaded->bridge.Choose(key, loaded->bridge.Defaults());
+    }
     weechat_bar_item_update(zorvek_weechat::kBarItemName);
   };
   loaded->config.MoveOldOptions();
@@ -64,7 +76,7 @@ int weechat_plugin_init(struct t_weechat_plugin* plugin, int, char*[]) {
   settings_item = zorvek_weechat::AddSettingsBarItem(*loaded);
   // Loaded now, so a missing module is reported at once; the plug-in stays
   // loaded, and setting the option or putting the file in place loads it.
-  ShowModuleStatus(*loaded, false);
+  ShowModuleStatus(*loaded, true);
   return WEECHAT_RC_OK;
 }
 

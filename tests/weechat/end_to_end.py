@@ -48,6 +48,7 @@ LOG_SUFFIX = ".weechatlog"
 ALPHABET = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 CORE = "core.weechat"
 OUTSIDE = "zorvek: /zorvek_out: translation settings belong to IRC queries and channels; type it in one of them"
+CANNOT_RUN = "Zorvek cannot run (module not found; see /zorvek status)"
 # The prefixes of logged lines that are no one's message: WeeChat's own
 # notes, joins and parts, errors.
 NOT_MESSAGES = ("", "--", "-->", "<--", "=!=")
@@ -252,6 +253,11 @@ def run(args, server, suite):
             expect_equal(you.command(query, "/zorvek_out 7", prefixes=True),
                          [("=!=", line) for line in ["zorvek: 7 is not a valid translation state. Valid states are:"]
                           + STATE_LIST], "/zorvek_out 7")
+            # Only a state's digit sets it: anything else changes nothing (the next case's wire shows it).
+            for bad in ("abc", "on", "2x", "0x2", "1 2", "-1", "02"):
+                expect_equal(you.command(query, f"/zorvek_out {bad}", prefixes=True),
+                             [("=!=", line) for line in [f"zorvek: {bad} is not a valid translation state. "
+                                                         "Valid states are:"] + STATE_LIST], f"/zorvek_out {bad}")
             expect_equal(you.command(query, "/zorvek_out"), [f"zorvek: Output translation is: {TO_ZORVEK}", QUERY_TAIL],
                          "the setting after a bad number")
             # WeeChat prints help in its core buffer.
@@ -455,9 +461,11 @@ def run(args, server, suite):
             you.command(CORE, f'/set {option} "in:0 out:2"')
             expect_ciphered(sent("Zorvek again"), "Zorvek again")
             # A value that is no setting is refused, and changes nothing.
-            replies = you.command(CORE, f'/set {option} "sideways"', prefixes=True)
-            if not any(prefix == "=!=" for prefix, _ in replies):
-                raise Failure(f"/set of a bad value printed {replies}")
+            for bad in ("sideways", "in:0x2 out:2", "in:0 out:2x", "in:0  out:0", "in: 0 out:0", "in:0 out:0 ",
+                        "in:0 out:0 original:on", "in:1 out:2 original:1 original:1"):
+                replies = you.command(CORE, f'/set {option} "{bad}"', prefixes=True)
+                if not any(prefix == "=!=" for prefix, _ in replies):
+                    raise Failure(f"/set of {bad!r} printed {replies}")
             expect_ciphered(sent("Still Zorvek"), "Still Zorvek")
             you.command(CORE, f"/unset {option}")
             expect_equal(sent("unset plain"), "unset plain", "the wire after /unset")
@@ -485,8 +493,17 @@ def run(args, server, suite):
                 expect_equal(you.command(buffer, "/zorvek_out 2", prefixes=True), [("=!=", OUTSIDE)],
                              f"/zorvek_out 2 in {buffer}")
                 expect_equal(bar_item(you, buffer), "", f"the bar item in {buffer}")
+            # /fset's buffer shows no lines of its own: the reply goes to the core buffer.
+            you.command(CORE, "/plugin load fset")
+            you.type(CORE, "/fset zorvek")
+            expect_equal(you.command("fset.fset", "/zorvek_out 2", where=CORE, prefixes=True), [("=!=", OUTSIDE)],
+                         "/zorvek_out 2 in /fset's buffer")
+            status = you.command("fset.fset", "/zorvek status", where=CORE)
+            if len(status) != 1 or not status[0].startswith("zorvek: user_zorvek is loaded from "):
+                raise Failure(f"/zorvek status in /fset's buffer: {status}")
+            you.command(CORE, "/plugin unload fset")
             stored = you.command(CORE, "/set zorvek.buffer.*")
-            if any("core" in line or "server" in line for line in stored):
+            if any("core" in line or "server" in line or "fset" in line for line in stored):
                 raise Failure(f"a setting was stored for a buffer that is no conversation: {stored}")
 
         suite.case("the commands outside a query or channel say where settings belong, and store nothing",
@@ -517,6 +534,8 @@ def run(args, server, suite):
                 you.command("irc.h.eve", command)
             hostile.send(":eve!u@127.0.0.1 NICK :eve2")
             you.wait_line(hostile_channel, lambda line: "eve2" in line[2], "eve's new nick in #c")
+            you.wait_line("irc.h.eve2", lambda line: line[2] == "zorvek: Zorvek settings follow eve to eve2 (received: "
+                          "English, sent: Zorvek).", "the line that says the settings followed")
             expect_equal(bar_item(you, "irc.h.eve2"), "Zorvek in:English out:Zorvek", "the bar item of eve2's query")
             hostile.send(f":eve2!u@127.0.0.1 PRIVMSG alice :{zorvek('Hello again')}")
             expect_equal(you.message("irc.h.eve2", "eve2's message"), "[Translated: Hello again]",
@@ -582,36 +601,133 @@ def run(args, server, suite):
 
         suite.case("a server's NICK to a channel's name moves no settings", nick_change_to_a_channel_moves_nothing)
 
+        def nick_change_onto_settings_of_its_own():
+            # fay's query translates both ways; gus, who has no query, chose to send into English.
+            you.type("irc.server.h", "/query fay")
+            for command in ("/zorvek_in 1", "/zorvek_out 2"):
+                you.command("irc.h.fay", command)
+            you.command(CORE, '/set zorvek.buffer.irc.h.gus "in:0 out:1"')
+            hostile.send(":fay!u@127.0.0.1 NICK :gus")
+            line, _ = you.wait_line("irc.h.gus", lambda line: line[2].startswith("zorvek: "), "what the query is told")
+            expect_equal(line[2], "zorvek: gus has Zorvek settings of its own, kept (received: off, sent: English); "
+                         "fay's (received: English, sent: Zorvek) are dropped.", "what the query is told")
+            you.type("irc.h.gus", "Hi Gus")
+            decipher = {wire: typed for typed, wire in cipher.items()}
+            expect_equal(hostile.wait(lambda line: line.startswith("PRIVMSG gus "), "your message to gus"),
+                         "PRIVMSG gus :" + "".join(decipher.get(c, c) for c in "Hi Gus"), "gus's own setting on the wire")
+            stored = [line.strip() for line in you.command(CORE, "/set zorvek.buffer.irc.h.*")]
+            if not any(line.startswith('zorvek.buffer.irc.h.gus = "in:0 out:1"') for line in stored) or \
+                    any(line.startswith("zorvek.buffer.irc.h.fay = ") for line in stored):
+                raise Failure(f"the stored options after the nick change: {stored}")
+            # Whoever takes the nick fay next starts from None.
+            hostile.send(f":fay!u@127.0.0.1 PRIVMSG alice :{zorvek('New here')}")
+            expect_equal(you.message("irc.h.fay", "the new fay's message"), zorvek("New here"), "the new fay's query")
+
+        suite.case("a nick change onto a nick with settings of its own keeps them, drops the old, and says so",
+                   nick_change_onto_settings_of_its_own)
+
+        def names_of_any_length_and_bytes():
+            # Names too long for a log file's name are looked at through the
+            # bar item, the stored options and the wire.
+            mid, long_a, long_b, odd = "m" * 320, "n" * 1100 + "a", "n" * 1100 + "b", "o=d\x02d#\u00eb"
+            for nick in (mid, long_a, long_b, odd):
+                you.type("irc.server.h", f"/query {nick}")
+            for nick in (mid, long_a, odd):
+                you.type(f"irc.h.{nick}", "/zorvek_out 2")
+            you.type(f"irc.h.{long_a}", "/zorvek_in 1")
+            # kit, with settings, takes a nick too long to be an option's name.
+            kit = "k" * 1100 + "z"
+            you.type("irc.server.h", "/query kit")
+            you.command("irc.h.kit", "/zorvek_out 2")
+            hostile.send(":kit!u@127.0.0.1 JOIN #c")
+            hostile.send(f":kit!u@127.0.0.1 NICK :{kit}")
+            you.wait_line(hostile_channel, lambda line: "is now known as" in line[2] and kit in line[2], "kit's new nick")
+            for nick, typed in ((mid, "Hello middle"), (odd, "Hello odd"), (long_a, "Hello long"), (long_b, "Hello other"),
+                                (kit, "Hello kit")):
+                you.type(f"irc.h.{nick}", typed)
+                expect_equal(hostile.wait(lambda line: line.startswith(f"PRIVMSG {nick} "), f"your message to {nick[:8]}"),
+                             f"PRIVMSG {nick} :{typed if nick == long_b else zorvek(typed)}", f"the wire to {nick[:8]}")
+
+            def stored():
+                names = {}
+                for line in you.command(CORE, "/set zorvek.buffer.irc.h.*"):
+                    match = re.match(r'\s*zorvek\.buffer\.(.*) = "([^"]*)"', line)
+                    if match:
+                        names[match.group(1)] = match.group(2)
+                return names
+            names = stored()
+            for nick, value in ((mid, "in:0 out:2"), (odd, "in:0 out:2")):
+                expect_equal(names.get(f"irc.h.{nick}"), value, f"the option of {nick[:8]}, named as the buffer")
+            fitted = {name: value for name, value in names.items() if len(name) > 400}
+            if sorted(fitted.values()) != ["in:0 out:2", "in:1 out:2"] or \
+                    any(len(name.encode()) != 1024 or not re.search(r"~[0-9a-f]{32}$", name) for name in fitted):
+                raise Failure(f"the options of the long names: { {name[:12] + '...' + name[-34:]: value for name, value in fitted.items()} }")
+            if "irc.h.kit" in names:
+                raise Failure("kit's option stayed after the nick change")
+            for attempt in ("", " after /reload zorvek"):
+                expect_equal(bar_item(you, f"irc.h.{long_a}"), "Zorvek in:English out:Zorvek", f"{long_a[:8]}...a{attempt}")
+                expect_equal(bar_item(you, f"irc.h.{long_b}"), "Zorvek in:off out:off", f"{long_b[:8]}...b{attempt}")
+                expect_equal(bar_item(you, f"irc.h.{kit}"), "Zorvek in:off out:Zorvek", f"{kit[:8]}...z{attempt}")
+                you.command(CORE, "/save zorvek")
+                you.command(CORE, "/reload zorvek")
+            expect_equal(stored(), names, "the options after /save and /reload")
+            # The fitted option stands for its conversation: a change to it is that conversation's.
+            fitted_a = next(name for name, value in fitted.items() if value == "in:1 out:2")
+            you.command(CORE, f'/set zorvek.buffer.{fitted_a} "in:0 out:0"')
+            expect_equal(bar_item(you, f"irc.h.{long_a}"), "Zorvek in:off out:off", f"{long_a[:8]}...a after /set")
+            if you.process.poll() is not None:
+                raise Failure("WeeChat has exited")
+
+        suite.case("names of any length and bytes from a server: each conversation's settings apart, under names "
+                   "zorvek.conf holds", names_of_any_length_and_bytes)
+
         def fail_closed():
             missing = os.path.join(args.work, "missing", "user_zorvek.so")
             os.makedirs(os.path.dirname(missing), exist_ok=True)
             mia = start("mia", "mia", args, server.port, plugin=args.plugin)
             mia.command(CORE, f"/set zorvek.file.module_path {missing}")
-            for name in ("carol", "#room"):
-                mia.command(CORE, f'/set zorvek.buffer.irc.{SERVER}.{name} "in:1 out:2"')
             stop(mia)
             mia = start("mia", "mia", args, server.port, plugin=args.plugin)
+            # At load a line, with where the whole problem is told; the places only there.
             line = mia.wait_line(CORE, lambda line: "cannot run" in line[2], "the problem at load")[0]
-            expect_equal(line[1], "=!=", "the problem's prefix")
-            if missing not in line[2] or "set zorvek.file.module_path" not in line[2]:
-                raise Failure(f"the problem at load: {line[2]}")
+            expect_equal(line[1:], ("=!=", f"zorvek: {CANNOT_RUN}."), "the problem at load")
+            status = mia.command(CORE, "/zorvek status", prefixes=True)
+            if len(status) != 1 or status[0][0] != "=!=" or missing not in status[0][1] or \
+                    "set zorvek.file.module_path" not in status[0][1] or "/zorvek_out 0" not in status[0][1]:
+                raise Failure(f"/zorvek status: {status}")
             mias_query = f"irc.{SERVER}.carol"
             mia.type(f"irc.server.{SERVER}", "/join #room")
             mia.wait_line(room, lambda line: "has joined #room" in line[2], "mia in #room")
             mia.type(f"irc.server.{SERVER}", "/query carol")
-            for buffer, text, shown, prefix in ((mias_query, "secret words", "secret words", "mia"),
-                                                (mias_query, "/me waves", "mia waves", " *"),
-                                                (room, "room secret", "room secret", "mia")):
+            # Chosen while the module cannot run: kept, and the buffer says what that means.
+            for buffer in (mias_query, room):
+                expect_equal(mia.command(buffer, "/zorvek_out 2", prefixes=True),
+                             [("", f"zorvek: Translation output set to: {TO_ZORVEK}"),
+                              ("=!=", f"zorvek: {CANNOT_RUN}: what you send here is held back, not sent, until it runs.")],
+                             f"/zorvek_out 2 in {buffer} while the module cannot run")
+                mia.command(buffer, "/zorvek_in 1")
+            long_text = " ".join(f"Secret{n}" for n in range(250))  # about 2,000 bytes
+            for buffer, text in ((mias_query, "secret words"), (mias_query, "/me waves"), (room, "room secret"),
+                                 (mias_query, "x" * 150 + " " + "y" * 150), (room, long_text)):
+                before = len(mia.lines(buffer))
+                mia.skip_to_end(buffer)
                 mia.type(buffer, text)
-                line, _ = mia.wait_line(buffer, lambda line: line[1] not in NOT_MESSAGES, f"your {text!r}")
-                expect_equal(line[1:], (prefix, shown), "your line as typed")
-                line, _ = mia.wait_line(buffer, lambda line: line[1] == "=!=", f"the refusal of {text!r}")
                 typed = text.replace("/me ", "")
-                option = f"zorvek.buffer.{buffer.lower()}"
-                if not (line[2].startswith("zorvek: Not sent: Zorvek cannot run:") and
-                        f"set out:0 in this buffer's option {option} (/fset zorvek)" in line[2] and
-                        line[2].endswith(f"As typed: {typed}")):
-                    raise Failure(f"the refusal: {line[2]}")
+                lines = []
+                while " ".join(lines) != typed:
+                    line, skipped = mia.wait_line(buffer, lambda line: line[1] == "=!=", f"the refusal of {text[:40]!r}")
+                    prefix = f"zorvek: Not sent: {CANNOT_RUN}. As typed: "
+                    if not line[2].startswith(prefix) or len(f"{line[1]}\t{line[2]}".encode()) > 512:
+                        raise Failure(f"the refusal: {line[2]!r}")
+                    lines.append(line[2][len(prefix):])
+                    if not typed.startswith(" ".join(lines)):
+                        raise Failure(f"the refusal of {text[:40]!r} does not carry it: {lines}")
+                # One line where it fits; and nothing shown as if sent.
+                if len(typed) < 400 and len(lines) != 1:
+                    raise Failure(f"{len(lines)} refusal lines for {text!r}")
+                mia.command(buffer, "/print sync")
+                shown = [line for line in mia.lines(buffer)[before:] if line[1] not in NOT_MESSAGES]
+                expect_equal(shown, [], f"what {buffer} shows as sent of {text[:40]!r}")
             # Nothing went out: the next thing carol receives from mia is a notice.
             mia.type(mias_query, "/notice carol probe")
             carol.wait(lambda line: line.startswith(":mia!") and " NOTICE carol :probe" in line, "mia's notice")
@@ -718,13 +834,15 @@ def run(args, server, suite):
             core = "core.weechat"
             own = os.path.join(lone.home, "zorvek", "user_zorvek.so")
             beside = os.path.join(plugin_folder, "user_zorvek.so")
-            line = lone.wait_line(core, lambda line: "user_zorvek is not loaded" in line[2], "the problem at load")[0]
-            expect_equal(line[1], "=!=", "the problem's prefix")
-            if not line[2].startswith("zorvek: Zorvek cannot run: user_zorvek is not loaded"):
-                raise Failure(f"the problem at load: {line[2]}")
-            places = [line[2].find(place + ";") for place in (own, beside, installed_module)]
+            line = lone.wait_line(core, lambda line: "cannot run" in line[2], "the problem at load")[0]
+            expect_equal(line[1:], ("=!=", f"zorvek: {CANNOT_RUN}."), "the problem at load")
+            status = lone.command(core, "/zorvek", prefixes=True)
+            if len(status) != 1 or not status[0][1].startswith("zorvek: Zorvek cannot run: user_zorvek is not loaded"):
+                raise Failure(f"/zorvek: {status}")
+            places = [status[0][1].find(place + ";") for place in (own, beside, installed_module)]
             if -1 in places or places != sorted(places):
-                raise Failure(f"the problem does not name {own}, {beside}, {installed_module} in order: {line[2]}")
+                raise Failure(f"/zorvek does not name {own}, {beside}, {installed_module} in order: {status[0][1]}")
+            expect_equal(lone.command(core, "/zorvek status"), [status[0][1]], "/zorvek status")
             not_a_library = os.path.join(args.work, "not_a_library.so")
             with open(not_a_library, "w") as out:
                 out.write("not a library\n")
@@ -735,6 +853,8 @@ def run(args, server, suite):
             replies = lone.command(core, f"/set zorvek.file.module_path {args.module}")
             if f"zorvek: user_zorvek is loaded from {args.module}." not in replies:
                 raise Failure(f"setting the option printed {replies}")
+            expect_equal(lone.command(core, "/zorvek status"), [f"zorvek: user_zorvek is loaded from {args.module}."],
+                         "/zorvek status once loaded")
             # Where installation puts it, it is found with the option empty.
             os.makedirs(os.path.dirname(installed_module), exist_ok=True)
             shutil.copy(args.module, installed_module)
