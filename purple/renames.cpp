@@ -44,7 +44,9 @@ void Updated(PurpleConversation* conversation, PurpleConvUpdateType type, gpoint
   Remember(conversation);
   const Known& now = known[conversation];
   PurpleBridge* bridge = PurpleBridge::Loaded();
-  if (bridge == nullptr || now.key == before.key) return;
+  // A key may change with no rename (a room left, which its occupants'
+  // names are keyed by): only a new name moves settings.
+  if (bridge == nullptr || now.key == before.key || now.name == before.name) return;
   const std::optional<std::string> line = bridge->Core().OnRename(before.key, now.key, before.name, now.name);
   RefreshMenusSoon();
   if (line) WriteSystemLine(conversation, EscapeHtml(*line));
