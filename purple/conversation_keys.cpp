@@ -3,6 +3,7 @@
 #include <purple.h>
 
 #include "ascii.h"
+#include "storage_keys.h"
 
 namespace zorvek_purple {
 
@@ -32,19 +33,36 @@ bool IsKeptInPreferenceName(char c) {
   return zorvek_ascii::IsAlphanumeric(c) || c == '@' || c == '.' || c == '_' || c == '-' || c == '+';
 }
 
+// What an escaped component holds: the bytes kept, and the escapes.
+bool IsInEscapedComponent(unsigned char c) { return IsKeptInPreferenceName(static_cast<char>(c)) || c == '%'; }
+
+constexpr const char* kXmpp = "prpl-jabber";
+
+std::string Normalized(PurpleAccount* account, const std::string& name) {
+  const char* normalized = purple_normalize(account, name.c_str());
+  return normalized != nullptr ? normalized : name;
+}
+
 std::string MakeKeyOnAccount(PurpleAccount* account, ConversationKind kind, const char* name) {
   const char* protocol = account != nullptr ? purple_account_get_protocol_id(account) : nullptr;
   const char* user = account != nullptr ? purple_account_get_username(account) : nullptr;
-  const char* normalized = name != nullptr ? purple_normalize(account, name) : nullptr;
-  if (normalized == nullptr) normalized = name != nullptr ? name : "";
-  return MakeConversationKey(protocol != nullptr ? protocol : "", user != nullptr ? user : "", kind, normalized);
+  const std::string raw = name != nullptr ? name : "";
+  const bool occupant = kind == ConversationKind::Im && IsRoomOccupant(account, raw);
+  // libpurple's XMPP normalizes away the nick of a room it has not joined
+  // (yet, or any more): the room's part alone is normalized, the nick kept
+  // as it is, as rooms tell their occupants apart.
+  const std::size_t slash = raw.find('/');
+  const std::string normalized =
+      occupant ? Normalized(account, raw.substr(0, slash)) + raw.substr(slash) : Normalized(account, raw);
+  return MakeConversationKey(protocol != nullptr ? protocol : "", user != nullptr ? user : "", kind, normalized,
+                             occupant);
 }
 
 }  // namespace
 
 std::string MakeConversationKey(std::string_view protocol, std::string_view account, ConversationKind kind,
-                                std::string_view name) {
-  if (kind == ConversationKind::Im && protocol == "prpl-jabber") name = name.substr(0, name.find('/'));
+                                std::string_view name, bool occupant) {
+  if (kind == ConversationKind::Im && protocol == kXmpp && !occupant) name = name.substr(0, name.find('/'));
   std::string key = kind == ConversationKind::Im ? "im:" : "chat:";
   AppendPart(key, protocol);
   key += ':';
@@ -56,6 +74,15 @@ std::string MakeConversationKey(std::string_view protocol, std::string_view acco
 
 std::string MakeImKey(PurpleAccount* account, const char* name) {
   return MakeKeyOnAccount(account, ConversationKind::Im, name);
+}
+
+bool IsRoomOccupant(PurpleAccount* account, std::string_view name) {
+  if (account == nullptr || !purple_strequal(purple_account_get_protocol_id(account), kXmpp)) return false;
+  const std::size_t slash = name.find('/');
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 == name.size()) return false;
+  const std::string room(name.substr(0, slash));
+  return purple_find_conversation_with_account(PURPLE_CONV_TYPE_CHAT, room.c_str(), account) != nullptr ||
+         purple_blist_find_chat(account, room.c_str()) != nullptr;
 }
 
 std::string MakeChatKey(PurpleAccount* account, const char* room) {
@@ -70,15 +97,17 @@ std::string MakeKey(PurpleConversation* conversation) {
 }
 
 std::string MakePreferenceName(std::string_view folder, std::string_view key) {
-  std::string name(folder);
-  name += '/';
+  std::string component;
   for (char c : key) {
     if (IsKeptInPreferenceName(c)) {
-      name += c;
+      component += c;
     } else {
-      AppendEscaped(name, c);
+      AppendEscaped(component, c);
     }
   }
+  std::string name(folder);
+  name += '/';
+  name += zorvek_bridge::FittedKey(component, kMaxPreferenceComponent, IsInEscapedComponent);
   return name;
 }
 

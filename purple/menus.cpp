@@ -3,6 +3,8 @@
 #include <purple.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "conversation_keys.h"
 #include "preferences.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr const char* kPidgin = "gtk-gaim";
 
 constexpr std::string_view kMenuLabel = "Zorvek";
+constexpr const char* kIncomingWord = "zorvek_in";
+constexpr const char* kOutgoingWord = "zorvek_out";
 constexpr std::string_view kShowOriginalLabel = "Show the original too";
 constexpr std::string_view kActionLabelStart = "New conversations: ";
 constexpr std::string_view kShowOriginalAction = "show the original too";
@@ -94,11 +98,13 @@ PurpleMenuAction* BuildZorvekMenu(zorvek_bridge::Settings settings, PurpleCallba
 }
 
 // Whom a conversation is with, as its line names them: a buddy's alias, else
-// the name (an XMPP address without its resource).
+// the name (an XMPP address without its resource; a room's occupant as
+// "room@server/nick").
 std::string NameWho(PurpleConversation* conversation) {
   PurpleAccount* account = purple_conversation_get_account(conversation);
   std::string name = purple_conversation_get_name(conversation);
   if (purple_conversation_get_type(conversation) == PURPLE_CONV_TYPE_CHAT) return name;
+  if (IsRoomOccupant(account, name)) return name;
   if (purple_strequal(purple_account_get_protocol_id(account), "prpl-jabber")) name = name.substr(0, name.find('/'));
   PurpleBuddy* buddy = purple_find_buddy(account, name.c_str());
   const char* alias = buddy != nullptr ? purple_buddy_get_alias(buddy) : nullptr;
@@ -107,18 +113,35 @@ std::string NameWho(PurpleConversation* conversation) {
 
 // Makes the choice of `item` for the conversation `key`: a setting, or "Show
 // the original too". Its line goes to `shown_in` when that is not null. A
-// choice is the conversation's setting at once, the module needed or not:
-// while it cannot run, nothing goes out untranslated, and the line says so.
+// setting is chosen as its command sets it (the module told, when it runs)
+// and is kept all the same while it cannot run: nothing goes out
+// untranslated then, and the line says so in the command's words.
 void Choose(PurpleBridge& bridge, std::size_t item, const std::string& key, PurpleConversation* shown_in) {
   if (item > kShowOriginalItem) return;
   zorvek_bridge::Bridge& core = bridge.Core();
   zorvek_bridge::Settings settings = core.SettingsOf(key);
+  std::vector<std::string> problem;  // the command's lines after its first: why it cannot run
   if (item == kShowOriginalItem) {
     settings.show_original = !settings.show_original;
+    core.Choose(key, settings);
+    // A received message's translation, asked for while the module cannot run.
+    if (settings.incoming != zorvek_bridge::State::None && core.Session() == nullptr) {
+      problem = core.OnCommand(key, kIncomingWord, nullptr).lines;
+      if (!problem.empty()) problem.erase(problem.begin());  // the query's own line
+    }
   } else {
-    settings = ApplyChoice(settings, kChoices[item]);
+    const Choice& choice = kChoices[item];
+    static constexpr const char* kDigits[] = {"0", "1", "2"};
+    const zorvek_bridge::CommandAnswer answer =
+        core.OnCommand(key, choice.outgoing ? kOutgoingWord : kIncomingWord, kDigits[static_cast<int>(choice.state)]);
+    problem = answer.lines;
+    // The module's own answer to a set is the menu's line; anything else is kept.
+    if (!answer.failed && !problem.empty() && zorvek_bridge::StateInReply(problem.front())) {
+      problem.erase(problem.begin());
+    }
+    settings = core.SettingsOf(key);
   }
-  core.Choose(key, settings);
+  bridge.Describe();
   RefreshMenusSoon();
   if (shown_in == nullptr) return;
   const bool room = purple_conversation_get_type(shown_in) == PURPLE_CONV_TYPE_CHAT;
@@ -126,16 +149,11 @@ void Choose(PurpleBridge& bridge, std::size_t item, const std::string& key, Purp
   std::string line = item == kShowOriginalItem ? DescribeShowOriginal(settings.show_original, who, room)
                                                : DescribeChoice(kChoices[item], who, room);
   line += '.';
-  // Looked for again, should the file be back: the line says how it stands now.
-  if (settings.incoming != zorvek_bridge::State::None || settings.outgoing != zorvek_bridge::State::None) {
-    core.Session();
+  for (const std::string& more : problem) {
+    line += ' ';
+    line += more;
   }
   const bool cannot_run = core.StateOf(key).standing == zorvek_bridge::Standing::kCannotRun;
-  bridge.Describe();
-  if (cannot_run) {
-    line += ' ';
-    line += core.ModuleStatus();
-  }
   WriteSystemLine(shown_in, EscapeHtml(line), cannot_run);
 }
 

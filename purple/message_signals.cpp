@@ -77,7 +77,7 @@ bool SendOrRefuse(PurpleBridge& bridge, const std::string& key, char** message, 
   }
   g_free(*message);
   *message = nullptr;
-  WriteSystemLine(shown_in(), EscapeRefusal(answer.notice, typed), true);
+  WriteSystemLine(shown_in(), RefusalHtml(answer.notice, typed), true);
   return false;
 }
 

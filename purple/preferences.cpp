@@ -22,12 +22,16 @@ class PreferenceStorage final : public zorvek_bridge::SettingsStorage {
     return value != nullptr ? value : "";
   }
 
+  // An empty value removes the preference: a conversation left with no
+  // settings of its own (its name taken by another) leaves nothing behind.
   void Write(std::string_view key, std::string_view value) override {
     const std::string name = MakePreferenceName(kSettingsFolder, key);
     const std::string text(value);
-    if (purple_prefs_exists(name.c_str()) && purple_prefs_get_type(name.c_str()) != PURPLE_PREF_STRING) {
+    if (purple_prefs_exists(name.c_str()) &&
+        (text.empty() || purple_prefs_get_type(name.c_str()) != PURPLE_PREF_STRING)) {
       purple_prefs_remove(name.c_str());
     }
+    if (text.empty()) return;
     // Added empty and then set: only a change has libpurple save prefs.xml.
     purple_prefs_add_string(name.c_str(), "");
     purple_prefs_set_string(name.c_str(), text.c_str());

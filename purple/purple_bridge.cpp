@@ -16,14 +16,17 @@ constexpr std::string_view kInstalledModule = ZORVEK_PURPLE_INSTALLED_MODULE;
 constexpr std::string_view kInstalledModule;
 #endif
 
-// The ways out of a problem, as Pidgin and Finch name them. Menus only: a
-// command needs the module to run.
+// The ways out of a problem, as Pidgin and Finch name them. A menu's choice
+// and a command are kept alike while the module cannot run, so either way
+// turns a direction off; the whole problem (every place looked in) is told
+// in the plug-in's configure dialog, and in its details.
 const zorvek_bridge::ClientWords kWords{
-    "put the module file back, or set its path in the Zorvek Translator plug-in's settings (Plugins, Configure)",
-    "choose Zorvek > Send as typed in the conversation's menu (in Finch, the buddy's menu in the buddy list)",
+    "put the module file back, or set its path in Configure Plugin for Zorvek Translator (Tools > Plugins)",
+    "choose Zorvek > Send as typed in the conversation's menu (in Finch, the buddy's menu in the buddy list), or "
+    "type /zorvek_out 0",
     "choose Zorvek > Show received as it came in the conversation's menu (in Finch, the buddy's menu in the buddy "
-    "list)",
-    "the Zorvek Translator plug-in's settings (Plugins, Configure)",
+    "list), or type /zorvek_in 0",
+    "Configure Plugin for Zorvek Translator in Tools > Plugins",
 };
 
 std::vector<std::filesystem::path> ListModulePlaces(PurplePlugin* plugin) {
@@ -65,6 +68,9 @@ PurpleBridge::~PurpleBridge() {
 
 void PurpleBridge::ModulePlacesChanged() {
   core_.ModulePlacesChanged();
+  // Describe() asks for the status only after a look for the module, and
+  // the status would look now: what was looked for before is told already.
+  described_attempts_ = load_attempts_;
   // Nothing is loaded now, so what the description said may no longer hold.
   if (described_status_ != kPathChanged) {
     described_status_ = kPathChanged;

@@ -5,20 +5,45 @@
 #include <ctime>
 #include <vector>
 
+#include "ascii.h"
+
 namespace zorvek_purple {
 
 namespace {
 
-void AppendEscaped(std::string& out, std::string_view text, bool ampersands) {
+void AppendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     if (c == '<') {
       out += "&lt;";
     } else if (c == '>') {
       out += "&gt;";
-    } else if (c == '&' && ampersands) {
+    } else if (c == '&') {
       out += "&amp;";
     } else {
       out += c;
+    }
+  }
+}
+
+// The length of the line break ("<br>", "<br/>", "<br />", in any case) at
+// the start of `html`, or 0.
+std::size_t LineBreakAt(std::string_view html) {
+  if (!zorvek_ascii::StartsWithIgnoringCase(html, "<br")) return 0;
+  std::size_t end = 3;
+  while (end < html.size() && html[end] == ' ') ++end;
+  if (end < html.size() && html[end] == '/') ++end;
+  return end < html.size() && html[end] == '>' ? end + 1 : 0;
+}
+
+// `html` with each line break, a tag or a newline, as one space.
+void AppendOnOneLine(std::string& out, std::string_view html) {
+  for (std::size_t at = 0; at < html.size();) {
+    if (const std::size_t line_break = LineBreakAt(html.substr(at))) {
+      out += ' ';
+      at += line_break;
+    } else {
+      out += html[at] == '\n' || html[at] == '\r' ? ' ' : html[at];
+      ++at;
     }
   }
 }
@@ -51,15 +76,15 @@ gboolean WriteWaiting(gpointer) {
 
 std::string EscapeHtml(std::string_view text) {
   std::string html;
-  AppendEscaped(html, text, true);
+  AppendEscaped(html, text);
   return html;
 }
 
-std::string EscapeRefusal(std::string_view notice, std::string_view typed) {
+std::string RefusalHtml(std::string_view notice, std::string_view typed) {
   if (!notice.ends_with(typed)) return EscapeHtml(notice);
   std::string html;
-  AppendEscaped(html, notice.substr(0, notice.size() - typed.size()), true);
-  AppendEscaped(html, typed, false);
+  AppendEscaped(html, notice.substr(0, notice.size() - typed.size()));
+  AppendOnOneLine(html, typed);
   return html;
 }
 

@@ -15,10 +15,10 @@ namespace zorvek_purple {
 std::string EscapeHtml(std::string_view text);
 
 // The core's refusal `notice` of the message `typed` (libpurple's HTML, at
-// the notice's end) as HTML: the core's words escaped; in the typed text only
-// the tags, so that its markup shows as text while its entities still read as
-// the characters typed (Pidgin and Finch send a typed "&" as "&amp;").
-std::string EscapeRefusal(std::string_view notice, std::string_view typed);
+// the notice's end) as one line of HTML: the core's words escaped, then the
+// text as typed with its markup as markup, so that it reads as the
+// conversation showed it while typed; its line breaks become spaces.
+std::string RefusalHtml(std::string_view notice, std::string_view typed);
 
 // Writes `html` into `conversation` as a system message, not sent and not
 // logged, marked as an error when `error` (Pidgin shows it in red);

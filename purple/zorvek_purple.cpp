@@ -8,6 +8,7 @@
 #include "message_signals.h"
 #include "preferences.h"
 #include "purple_bridge.h"
+#include "renames.h"
 #include "system_lines.h"
 #include "titles.h"
 #include "translation_commands.h"
@@ -33,6 +34,7 @@ gboolean Load(PurplePlugin* plugin) {
   zorvek_purple::ConnectMessageSignals(plugin);
   zorvek_purple::ConnectMenus(plugin);
   zorvek_purple::ConnectFinchTitles(plugin);
+  zorvek_purple::FollowRenames(plugin);
   zorvek_purple::WatchModulePath(plugin);
   zorvek_purple::RegisterUiLink(plugin);
   return TRUE;
@@ -43,6 +45,7 @@ gboolean Unload(PurplePlugin* plugin) {
   purple_signals_disconnect_by_handle(plugin);
   zorvek_purple::DropLinesNotWritten();
   zorvek_purple::RestoreFinchTitles();
+  zorvek_purple::StopFollowingRenames();
   delete loaded;  // the commands first, then the module
   loaded = nullptr;
   return TRUE;

@@ -171,7 +171,10 @@ class PidginDesktop:
         command = ["pidgin", "--config", self.config, "--debug", "--nologin"]
         if trace:
             self.trace = os.path.join(self.work, "pidgin.strace")
-            command = ["strace", "-f", "-qq", "-e", "trace=connect,sendto,sendmsg", "-o", self.trace] + command
+            # Every file looked at or opened too: a path typed into a
+            # dialog must not be tried as it is typed.
+            command = ["strace", "-f", "-qq", "-s", "4096", "-e", "trace=connect,sendto,sendmsg,%file", "-o",
+                       self.trace] + command
         self.pidgin = self._start("pidgin", command, stdout=subprocess.PIPE)
         self.transcript = open(os.path.join(self.work, "pidgin.debug"), "w")
         self.reader = threading.Thread(target=self._read_log, daemon=True)
@@ -224,6 +227,17 @@ class PidginDesktop:
             raise Failure(f"D-Bus {method}: {result.stderr.strip()}")
         match = re.search(r'^\s+\w+ (?:"(.*)"|(\S+))$', result.stdout, re.M)
         return None if match is None else (match.group(1) if match.group(1) is not None else match.group(2))
+
+    def call_values(self, method, *arguments):
+        """Calls libpurple's D-Bus method; returns every value of its reply
+        (the items of an array), each as a string."""
+        command = ["dbus-send", "--session", "--print-reply", "--reply-timeout=5000", f"--dest={DBUS_DESTINATION}",
+                   DBUS_OBJECT, f"{DBUS_INTERFACE}.{method}"] + [f"{kind}:{value}" for kind, value in arguments]
+        result = subprocess.run(command, env=self.environment, capture_output=True, text=True, timeout=WAIT)
+        if result.returncode != 0:
+            raise Failure(f"D-Bus {method}: {result.stderr.strip()}")
+        return [m.group(1) if m.group(1) is not None else m.group(2)
+                for m in re.finditer(r'^\s+(?:int32|uint32|string|boolean) (?:"(.*)"|(\S+))$', result.stdout, re.M)]
 
     def wait_for_call(self, method, *arguments, timeout=WAIT):
         """Calls `method` once Pidgin answers on the bus."""

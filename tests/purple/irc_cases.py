@@ -11,7 +11,8 @@ import re
 import shutil
 
 from ngircd import NgircdServer
-from purple_clients import (Cipher, Client, Failure, expect_equal, query_reply, set_reply, stop_all)
+from purple_clients import (HELD_BACK, NOT_FOUND, Cipher, Client, Failure, expect_equal, expect_refusal, html_escaped,
+                            invalid_state, query_reply, set_reply, stop_all)
 
 CHANNEL = "#zorvek"
 # A queued line leaves every two seconds once the first five have gone: the
@@ -59,6 +60,11 @@ def _cases(args, work, suite, clients, trace, short, server):
                               ("/zorvek_out", [query_reply("output", 2)])):
             expect_equal(you.command("bob", line), ("ok", replies), line)
         expect_equal(you.command("carol", "/zorvek_out"), ("ok", [query_reply("output", 0)]), "carol's query")
+        for argument in ("abc", "on", "2x", "0x2", "1 2"):
+            expect_equal(you.command("bob", "/zorvek_out " + argument), ("ok", [invalid_state(argument)]),
+                         f"/zorvek_out {argument}")
+        expect_equal(you.command("bob", "/zorvek_out"), ("ok", [query_reply("output", 2)]),
+                     "the setting after the refused arguments")
 
     suite.case("IRC: commands reply in a query, each query its own", command_replies)
 
@@ -149,16 +155,12 @@ def _cases(args, work, suite, clients, trace, short, server):
         dave.sign_on_irc(server.port)
         dave.join(CHANNEL, "dave")
 
-        def refused(conversation, text, lines):
-            if len(lines) != 1 or not lines[0].startswith("Not sent: Zorvek cannot run: ") \
-                    or module not in lines[0] or not lines[0].endswith("As typed: " + text):
-                raise Failure(f"not the refusal of {text!r} in {conversation}: {lines}")
-
         for conversation, text in (("carol", "Secret plans for tonight"), (CHANNEL, "The channel's secret")):
             dave.do("say", conversation, text)
-            refused(conversation, text, [line for _, line in dave.system_lines(conversation, 1, "the refusal")])
-        status, lines = dave.command("carol", "/me waves secretly")
-        refused("carol", "/me waves secretly", lines)
+            expect_refusal(*dave.system_lines(conversation, 1, "the refusal")[0], text)
+        status, lines = dave.command("carol", "/me waves secretly", with_flags=True)
+        expect_equal(len(lines), 1, "the lines of the action's refusal")
+        expect_refusal(*lines[0], "/me waves secretly")
         dave.nothing_shown("carol", "send")
         dave.nothing_shown(CHANNEL, "send")
         # What carol receives from dave next is what he sends as typed.
@@ -175,12 +177,15 @@ def _cases(args, work, suite, clients, trace, short, server):
         expect_equal([dave.shown("carol", f"carol's line {n}", "recv") for n in range(3)],
                      [f"Line {n}" for n in range(3)], "carol's lines, as they came")
         [(_, notice)] = dave.system_lines("carol", 1, "the notice")
-        if not notice.startswith("Received messages are not translated: Zorvek cannot run: "):
-            raise Failure(f"the notice: {notice!r}")
+        expect_equal(notice, f"Received messages are not translated: {html_escaped(NOT_FOUND)}.", "the notice")
         dave.nothing_shown("carol", "system")
-        # The file back: the next message goes in Zorvek.
+        # Zorvek chosen in the menu while the module cannot run: kept, and
+        # what is sent held back; the file back: the next goes in Zorvek.
+        expect_equal(dave.choose("carol", "Zorvek > Send in Zorvek"),
+                     [f"Now sending in Zorvek to carol. {html_escaped(HELD_BACK)}"], "choosing Zorvek")
+        dave.do("say", "carol", "Held back, never plain")
+        expect_refusal(*dave.system_lines("carol", 1, "the refusal")[0], "Held back, never plain")
         shutil.copy(args.module, module)
-        dave.choose("carol", "Zorvek > Send in Zorvek")
         dave.do("say", "carol", "Back in Zorvek")
         expect_equal(carol.shown("dave", "dave's message", "recv"), zorvek("Back in Zorvek"), "what carol is shown")
 
@@ -204,3 +209,26 @@ def _cases(args, work, suite, clients, trace, short, server):
 
     suite.case("IRC: a 2,000-character message comes as several lines, every letter translated",
                long_message_in_lines)
+
+    def settings_follow_a_nick():
+        # Last: bob takes other nicks. libpurple renames your query with him
+        # to his new nick; its settings go with it, unless the new nick has
+        # settings of its own, which it keeps.
+        expect_equal(bob.command("you", "/nick robert")[0], "ok", "bob's /nick robert")
+        [(_, line)] = you.system_lines("robert", 1, "the line on the settings")
+        expect_equal(line, "Zorvek settings follow bob to robert (received: English, sent: Zorvek).", "the line")
+        you.do("say", "robert", "Still in Zorvek")
+        expect_equal(bob.shown("you", "your message", "recv"), "[Translated: Still in Zorvek]", "what bob is shown")
+        expect_equal((you.setting("bob", "zorvek_out"), you.setting("bob", "zorvek_in")), (0, 0),
+                     "the settings of whoever takes the nick bob next")
+        expect_equal(you.command("zed", "/zorvek_out 1"), ("ok", [set_reply("output", 1)]), "zed's own setting")
+        expect_equal(bob.command("you", "/nick zed")[0], "ok", "bob's /nick zed")
+        [(_, line)] = you.system_lines("zed", 1, "the line on the settings")
+        expect_equal(line, "zed has Zorvek settings of its own, kept (received: off, sent: English); robert's "
+                     "(received: English, sent: Zorvek) are dropped.", "the line")
+        expect_equal((you.setting("zed", "zorvek_out"), you.setting("zed", "zorvek_in")), (1, 0), "zed's settings")
+        expect_equal((you.setting("robert", "zorvek_out"), you.setting("robert", "zorvek_in")), (0, 0),
+                     "robert's settings")
+
+    suite.case("IRC: a query's settings follow the nick, but for a nick with settings of its own",
+               settings_follow_a_nick)

@@ -19,6 +19,10 @@ QUERY_TAIL = "<br>Use an argument with this command to set the translation metho
 # last one, which would show as an empty line.
 STATE_LIST = "0 - None<br>1 - To English (assume from Zorvek)<br>2 - To Zorvek (assume from English)"
 STATE_NAMES = {0: "None", 1: "To English (assume from Zorvek)", 2: "To Zorvek (assume from English)"}
+# Where the whole problem is told, as every short line about it says.
+DETAILS = "Configure Plugin for Zorvek Translator in Tools > Plugins"
+NOT_FOUND = f"Zorvek cannot run (module not found; see {DETAILS})"
+HELD_BACK = NOT_FOUND + ": what you send here is held back, not sent, until it runs."
 XHTML_HEAD = ("<html xmlns='http://jabber.org/protocol/xhtml-im'>"
               "<body xmlns='http://www.w3.org/1999/xhtml'><p>")
 XHTML_TAIL = "</p></body></html>"
@@ -36,6 +40,28 @@ def bare(name):
     """A conversation's name without an XMPP resource: libpurple renames an
     IM to the sender's full address when a message arrives."""
     return name.split("/", 1)[0]
+
+
+def invalid_state(argument):
+    """The refusal of a translation command's argument, as one shown line."""
+    return f"{argument} is not a valid translation state. Valid states are:<br>{STATE_LIST}"
+
+
+def html_escaped(text):
+    """Plain text as the HTML a conversation line holds."""
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def expect_refusal(flags, line, typed):
+    """`line` is the one line refusing the message `typed`: an error, the
+    reason in a few words, and the text as typed with its markup as markup
+    (its line breaks as spaces)."""
+    if not {"error", "nolog"} <= flags:
+        raise Failure(f"the refusal is not an error line: {flags} {line!r}")
+    expected = f"Not sent: {html_escaped(NOT_FOUND)}. As typed: " + re.sub(r"<br\s*/?>", " ", typed)
+    expect_equal(line, expected, "the refusal")
+    if "<br" in line.lower() or "\n" in line:
+        raise Failure(f"the refusal is more than one line: {line!r}")
 
 
 def set_reply(direction, state):
@@ -173,7 +199,16 @@ class Client:
             self.patience)
         return event[3]
 
-    def _system_lines_before(self, conversation, before):
+    def shown_exactly(self, conversation, what, flags=None):
+        """The text of the next message the conversation of exactly that
+        name shows: a room's occupant's IM ("room@server/nick") apart from
+        the room and from its other occupants."""
+        event, _ = self.wait_for(
+            lambda e: e[0] == "shown" and e[1] == conversation and (flags is None or flags in e[2].split(",")),
+            what, self.patience)
+        return event[3]
+
+    def _system_lines_before(self, conversation, before, with_flags=False):
         # Replies are written while a command or a menu item runs, so they
         # come before its result; they are system messages, not logged.
         lines = [e for e in before if e[0] == "shown" and bare(e[1]) == bare(conversation)
@@ -181,13 +216,14 @@ class Client:
         with self.condition:
             for line in lines:
                 self.pending.remove(line)
-        return [line[3] for line in lines]
+        return [(set(line[2].split(",")), line[3]) if with_flags else line[3] for line in lines]
 
-    def command(self, conversation, line):
-        """Types a command; returns its status and the system lines it showed."""
+    def command(self, conversation, line, with_flags=False):
+        """Types a command; returns its status and the system lines it
+        showed, each as (flags, text) when `with_flags`."""
         self.do("say", conversation, line)
         event, before = self.wait_for(lambda e: e[0] == "command", f"result of {line}")
-        return event[1], self._system_lines_before(conversation, before)
+        return event[1], self._system_lines_before(conversation, before, with_flags)
 
     def setting(self, conversation, word):
         """The state number that `/word` says the conversation has."""

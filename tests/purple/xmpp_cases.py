@@ -4,12 +4,14 @@ server started on 127.0.0.1; then your client restarted, and a client whose
 bridge finds no module until its preference names one."""
 
 import os
+import re
 import shutil
 import time
 
 from processes import WAIT
-from purple_clients import (BULLET, STATE_LIST, Cipher, Client, Failure, Prosody, expect_equal, protected,
-                            query_reply, set_reply, stop_all, unwrapped, without_xhtml)
+from purple_clients import (BULLET, DETAILS, HELD_BACK, NOT_FOUND, Cipher, Client, Failure, Prosody, expect_equal,
+                            expect_refusal, html_escaped, invalid_state, protected, query_reply, set_reply, stop_all, unwrapped,
+                            without_xhtml)
 
 YOU = "you@localhost"
 BOB = "bob@localhost"
@@ -43,6 +45,9 @@ ENTITIES = "Tom &amp; Jerry &eacute;t&eacute; &copy; Zorvek &#x263A; &#38; more"
 ENTITIES_CARRIED = "Tom &amp; Jerry &lt;3 &quot;Zorvek&quot; &copy; &#x263A; &#233; &#38; more"
 ADDRESSES = "Read https://example.com/Some/Path?q=Zorvek&x=1 and www.example.org/Page soon"
 ACTION = "/me waves hello"
+# A room's nick of 400 bytes and more, with a slash, escapes and characters
+# of every width in it.
+ODD_NICK = "Z\u00f6rv\u00ebk/%7E~ \u2603\U0001F600 " * 25 + "end"
 
 
 def titled(client, conversation):
@@ -112,11 +117,21 @@ def _cases(args, work, suite, clients, trace, short, server):
     def command_replies():
         expect_equal(you.command(BOB, "/zorvek_out 2"), ("ok", [set_reply("output", 2)]), "/zorvek_out 2")
         expect_equal(you.command(BOB, "/zorvek_in"), ("ok", [query_reply("input", 0)]), "bare /zorvek_in")
-        expect_equal(you.command(BOB, "/zorvek_out 7"),
-                     ("ok", ["7 is not a valid translation state. Valid states are:<br>" + STATE_LIST]),
-                     "/zorvek_out 7")
-        expect_equal(you.command(BOB, "/zorvek_out"), ("ok", [query_reply("output", 2)]),
-                     "the setting after a bad number")
+        # Only a state's digit sets it: anything else is refused, as an
+        # error, and changes nothing (bob, without the bridge, is shown
+        # Zorvek in the next case).
+        for argument, command in (("7", "zorvek_out"), ("abc", "zorvek_out"), ("on", "zorvek_out"),
+                                  ("2x", "zorvek_out"), ("0x2", "zorvek_out"), ("1 2", "zorvek_out"),
+                                  ("on", "zorvek_in"), ("1 2", "zorvek_in")):
+            status, lines = you.command(BOB, f"/{command} {argument}", with_flags=True)
+            expect_equal((status, [text for _, text in lines]), ("ok", [invalid_state(argument)]),
+                         f"/{command} {argument}")
+            if not {"error", "nolog"} <= lines[0][0]:
+                raise Failure(f"/{command} {argument} is not answered as an error: {lines[0][0]}")
+        expect_equal((you.setting(BOB, "zorvek_out"), you.setting(BOB, "zorvek_in")), (2, 0),
+                     "the settings after the refused arguments")
+        expect_equal(you.command(BOB, "/zorvek_out  0 "), ("ok", [set_reply("output", 0)]), "a digit amid spaces")
+        expect_equal(you.command(BOB, "/zorvek_out 2"), ("ok", [set_reply("output", 2)]), "/zorvek_out 2 again")
 
     suite.case("commands reply in the conversation", command_replies)
 
@@ -316,6 +331,39 @@ def _cases(args, work, suite, clients, trace, short, server):
 
     suite.case("in a room, an addressee who is a member goes as typed", addressee_kept)
 
+    def private_messages_of_a_room():
+        # A private message from a room's occupant comes from
+        # "room@server/nick": the nick tells bob from carol there, and each
+        # has settings of his own.
+        bob_there, carol_there = ROOM + "/bob", ROOM + "/carol"
+        expect_equal(you.choose(bob_there, "Zorvek > Send in Zorvek"), [f"Now sending in Zorvek to {bob_there}."],
+                     "choosing Zorvek for bob in the room")
+        expect_equal(you.command(bob_there, "/zorvek_in 1"), ("ok", [set_reply("input", 1)]), "/zorvek_in 1 for bob")
+        expect_equal((you.setting(carol_there, "zorvek_out"), you.setting(carol_there, "zorvek_in")), (0, 0),
+                     "carol's settings in the room")
+        expect_equal([i for i in you.menu(carol_there) if i.startswith("Zorvek > ")],
+                     ["Zorvek > " + i for i in zorvek_menu(0, 0)], "carol's menu in the room")
+        text = "Between the two of us"
+        for to in (bob_there, carol_there):
+            you.do("say", to, text)
+        # Bob's bridge shows the room's private messages as they come.
+        expect_equal(unwrapped(bob.shown_exactly(ROOM + "/you", "your private message", "recv")), zorvek(text),
+                     "what bob is shown")
+        expect_equal(unwrapped(carol.shown_exactly(ROOM + "/you", "your private message", "recv")), text,
+                     "what carol is shown")
+        for client in (bob, carol):
+            client.do("say", ROOM + "/you", zorvek("Only for you"))
+        shown = {who: you.shown_exactly(ROOM + "/" + who, f"{who}'s private message", "recv") for who in ("bob", "carol")}
+        expect_equal((shown["bob"], unwrapped(shown["carol"])), ("[Translated: Only for you]", zorvek("Only for you")),
+                     "what you are shown of bob and of carol")
+        # A nick of any length and bytes is a name like any other, and is
+        # kept across a restart (the case that restarts your client).
+        expect_equal(you.command(ROOM + "/" + ODD_NICK, "/zorvek_out 1"), ("ok", [set_reply("output", 1)]),
+                     "/zorvek_out 1 for a long nick")
+
+    suite.case("a room's private messages: each occupant's settings its own, the wire shows it",
+               private_messages_of_a_room)
+
     def show_the_original_too():
         expect_equal(you.choose(BOB, "Zorvek > Show the original too"), [ORIGINAL_ON.format(BOB)], "turning it on")
         bob.send(YOU, "Yes, <i>here</i>.")
@@ -412,6 +460,11 @@ def _cases(args, work, suite, clients, trace, short, server):
                    for _line in range(2)]
         expect_equal(history, ["1, 2, 3", "Hello <b>room</b>, says you"], "your lines in the history")
         expect_equal(you.setting(ROOM, "zorvek_out"), 2, "the room's setting")
+        expect_equal(you.setting(ROOM + "/" + ODD_NICK, "zorvek_out"), 1, "the setting with the long nick")
+        names = re.findall(r"<pref name='([^']*)'", open(prefs, encoding="utf-8").read())
+        longest = max(names, key=len)
+        if len(longest.encode()) > 255 or not re.fullmatch(r"[A-Za-z0-9@._+%~-]+", longest):
+            raise Failure(f"a preference name too long, or of bytes libpurple may not read back: {longest!r}")
         # A new conversation's first setting, the only change since libpurple
         # last wrote its preferences (a few seconds after the start): it
         # writes them again on quitting only when told of a change.
@@ -447,26 +500,34 @@ def _cases(args, work, suite, clients, trace, short, server):
         if MODULE_PATH not in dialog:
             raise Failure(f"the configure dialog does not offer the module's path: {dialog}")
         problem = f"user_zorvek is not loaded; looked in, in order: 1) module not found: {missing}."
-        if not description.startswith("Zorvek cannot run: " + problem + "\n\n"):
+        if not description.startswith("Zorvek cannot run: " + problem + " To fix it, ") \
+                or "\n\n" not in description or "Configure Plugin" not in description.split("\n")[0]:
             raise Failure(f"the details do not say what is wrong, first: {description!r}")
         dave.sign_on_xmpp(server.port)
-        status, lines = dave.command(BOB, "/zorvek_out 2")
-        if status != "ok" or len(lines) != 1 or not lines[0].startswith("Zorvek cannot run: " + problem + " To fix it"):
-            raise Failure(f"/zorvek_out 2 without a module: {status} {lines}")
         dave.send(BOB, "Hello as typed")
         expect_equal(unwrapped(bob.shown("dave@localhost", "dave's message", "recv")), "Hello as typed",
                      "a message without the module, its setting None")
-        # Broken files, each named with its fault, then the real module.
+        # A state chosen is kept: the next message is held back.
+        expect_equal(dave.command(BOB, "/zorvek_out 2"),
+                     ("ok", [set_reply("output", 2) + "<br>" + html_escaped(HELD_BACK)]),
+                     "/zorvek_out 2 without a module")
+        dave.do("say", BOB, "Held back")
+        expect_refusal(*dave.system_lines(BOB, 1, "the refusal")[0], "Held back")
+        # Broken files: a command says so in a few words, the details name
+        # the file and its fault.
         for path, fault in ((args.prosody_config, args.prosody_config),
                             (args.incomplete_module, "OnReceiveIM")):
             dave.set_preference("string", MODULE_PATH, path)
-            status, lines = dave.command(BOB, "/zorvek_in")
-            if len(lines) != 1 or not lines[0].startswith("Zorvek cannot run: ") or path not in lines[0] \
-                    or fault not in lines[0]:
-                raise Failure(f"with {path}: {lines}")
+            expect_equal(dave.command(BOB, "/zorvek_in"),
+                         ("ok", [query_reply("input", 0).split("<br>")[0] + "<br>Zorvek cannot run (the module file "
+                                 f"cannot be loaded; see {html_escaped(DETAILS)})."]), f"/zorvek_in with {path}")
+            _, _, description, _ = dave.details()
+            if not description.startswith("Zorvek cannot run: ") or path not in description.split("\n")[0] \
+                    or fault not in description.split("\n")[0]:
+                raise Failure(f"the details with {path}: {description!r}")
         dave.set_preference("string", MODULE_PATH, args.module)
-        expect_equal(dave.command(BOB, "/zorvek_out 2"), ("ok", [set_reply("output", 2)]),
-                     "the next command, with the module")
+        expect_equal(dave.command(BOB, "/zorvek_out"), ("ok", [query_reply("output", 2)]),
+                     "the next command, with the module, the state kept")
         dave.send(BOB, "Hello in Zorvek")
         expect_equal(unwrapped(bob.shown("dave@localhost", "dave's message", "recv")), zorvek("Hello in Zorvek"),
                      "the next message")
@@ -505,35 +566,26 @@ def _cases(args, work, suite, clients, trace, short, server):
         frank.join(ROOM, "frank")
         _, _, description, _ = frank.details()
         if not description.startswith(f"Zorvek cannot run: user_zorvek is not loaded; looked in, in order: "
-                                      f"1) module not found: {module}.\n\n"):
+                                      f"1) module not found: {module}. To fix it, "):
             raise Failure(f"the details: {description!r}")
         expect_equal(titled(frank, BOB), BOB + " (Zorvek: cannot run)", "the title while the module cannot run")
 
-        # Nothing goes out: not a message, not an action, not a room line.
-        def refusal(flags, line, text):
-            if not {"error", "nolog"} <= flags or not line.startswith("Not sent: Zorvek cannot run: "):
-                raise Failure(f"not a refusal: {flags} {line!r}")
-            for words in ("module not found: " + module, "Zorvek &gt; Send as typed"):
-                if words not in line:
-                    raise Failure(f"the refusal does not say {words!r}: {line!r}")
-            shown_as = text.replace("<", "&lt;").replace(">", "&gt;")  # its markup as text
-            if not line.endswith("As typed: " + shown_as):
-                raise Failure(f"the refusal does not end with the text as typed: {line!r}")
-
-        typed = "Secret plans for tonight, <b>module</b> gone &amp; more"
+        # Nothing goes out: not a message, not an action, not a room line;
+        # each refusal one line, the text as typed with its formatting.
+        typed = "Secret plans for tonight, <b>module</b> gone &amp; more<br>and a <i>second</i> line"
         frank.do("say", BOB, typed)
-        refusal(*frank.system_lines(BOB, 1, "the line that it was not sent")[0], typed)
-        status, lines = frank.command(BOB, "/me waves secretly")
+        expect_refusal(*frank.system_lines(BOB, 1, "the line that it was not sent")[0], typed)
+        status, lines = frank.command(BOB, "/me waves secretly", with_flags=True)
         expect_equal((status, len(lines)), ("ok", 1), "the action")
-        refusal({"error", "nolog"}, lines[0], "/me waves secretly")
+        expect_refusal(*lines[0], "/me waves secretly")
         frank.do("say", ROOM, "The room's secret")
-        refusal(*frank.system_lines(ROOM, 1, "the room's line that it was not sent")[0], "The room's secret")
+        expect_refusal(*frank.system_lines(ROOM, 1, "the room's line that it was not sent")[0], "The room's secret")
         frank.nothing_shown(BOB, "send")
         # What bob receives next is what frank sends as typed: the refused
         # ones never left (one XMPP stream keeps its order).
-        expect_equal(frank.choose(BOB, "Zorvek > Send as typed"), ["Now sending as typed to bob@localhost. "
-                     f"Zorvek cannot run: user_zorvek is not loaded; looked in, in order: 1) module not found: "
-                     f"{module}."], "choosing Send as typed while the module cannot run")
+        expect_equal(frank.choose(BOB, "Zorvek > Send as typed"),
+                     [f"Now sending as typed to bob@localhost. {html_escaped(NOT_FOUND)}."],
+                     "choosing Send as typed while the module cannot run")
         frank.send(BOB, "Sent as typed, on purpose")
         expect_equal(unwrapped(bob.shown("frank@localhost", "frank's first message", "recv")),
                      "Sent as typed, on purpose", "the first thing bob is shown")
@@ -549,17 +601,30 @@ def _cases(args, work, suite, clients, trace, short, server):
         received = [unwrapped(frank.shown(BOB, f"bob's message {n}", "recv")) for n in range(3)]
         expect_equal(received, [zorvek(f"Message {n}") for n in range(3)], "bob's messages, as they came")
         [(flags, line)] = frank.system_lines(BOB, 1, "the notice")
-        if not line.startswith("Received messages are not translated: Zorvek cannot run: ") \
-                or "Show received as it came" not in line:
-            raise Failure(f"the notice: {line!r}")
+        expect_equal((line, "error" in flags), (f"Received messages are not translated: {html_escaped(NOT_FOUND)}.",
+                                                True), "the notice")
         frank.nothing_shown(BOB, "system")
 
+        # Zorvek chosen while the module cannot run, in the menu and by a
+        # command alike: kept, and what is sent is held back, never plain.
+        expect_equal(frank.choose(BOB, "Zorvek > Send in Zorvek"),
+                     [f"Now sending in Zorvek to bob@localhost. {html_escaped(HELD_BACK)}"],
+                     "choosing Zorvek while the module cannot run")
+        expect_equal(frank.command(ROOM, "/zorvek_out 2"),
+                     ("ok", [set_reply("output", 2) + "<br>" + html_escaped(HELD_BACK)]),
+                     "/zorvek_out 2 in the room while the module cannot run")
+        for conversation in (BOB, ROOM):
+            frank.do("say", conversation, "Held back, never plain")
+            expect_refusal(*frank.system_lines(conversation, 1, "the refusal")[0], "Held back, never plain")
+        expect_equal(titled(frank, BOB), BOB + " (Zorvek: cannot run)", "the title while held back")
         # The file put back: the next message goes in Zorvek, no restart.
-        frank.choose(BOB, "Zorvek > Send in Zorvek")
         shutil.copy(args.module, module)
         frank.send(BOB, "Back in Zorvek")
         expect_equal(unwrapped(bob.shown("frank@localhost", "frank's message", "recv")), zorvek("Back in Zorvek"),
                      "what bob is shown")
+        frank.do("say", ROOM, "Back in the room")
+        expect_equal(without_xhtml(unwrapped(bob.shown(ROOM, "frank's room line", "recv", "frank"))),
+                     zorvek("Back in the room"), "the next room line bob is shown from frank")
         bob.send("frank@localhost", zorvek("Readable again"))
         expect_equal(frank.shown(BOB, "bob's message", "recv"), "[Translated: Readable again]", "what frank sees")
         expect_equal(titled(frank, BOB), BOB + " (Zorvek: both ways)", "the title once the module is back")
@@ -569,19 +634,24 @@ def _cases(args, work, suite, clients, trace, short, server):
             frank.choose(BOB, "Zorvek > " + item)
         expect_equal(titled(frank, BOB), BOB, "the plain title when both are off")
 
-        # A path typed a key at a time: nothing looked for, nothing logged.
+        # A path typed a key at a time: nothing looked for, nothing logged,
+        # the title showing the state last known.
+        frank.choose(BOB, "Zorvek > Send in Zorvek")
+        expect_equal(titled(frank, BOB), BOB + " (Zorvek: sending)", "the title before a path is typed")
         lines_before = frank.log_lines()
         typed_path = os.path.join(work, "typed", "user_zorvek.so")
         for end in range(1, len(typed_path) + 1):
             frank.set_preference("string", MODULE_PATH, typed_path[:end])
         expect_equal(frank.log_lines(), lines_before, "debug lines while a path is typed")
+        expect_equal(titled(frank, BOB), BOB + " (Zorvek: sending)", "the title while a path is typed")
         _, _, description, _ = frank.details()
         if not description.startswith("The module's path changed: it is tried at the next message or command"):
             raise Failure(f"the details after a path is typed: {description!r}")
         # The dialog opened again looks at the path typed, once.
         dialog = frank.dialog()
-        expect_equal(dialog[1], f"Zorvek cannot run: user_zorvek is not loaded; looked in, in order: "
-                                f"1) module not found: {typed_path}.", "the dialog's line on the module")
+        expect_equal(dialog[1].split(" To fix it, ")[0], f"Zorvek cannot run: user_zorvek is not loaded; looked in, "
+                     f"in order: 1) module not found: {typed_path}.", "the dialog's line on the module")
+        expect_equal(titled(frank, BOB), BOB + " (Zorvek: cannot run)", "the title once the path typed is tried")
         if MODULE_PATH + "=Path (empty: usual places):" not in dialog:
             raise Failure(f"the dialog: {dialog}")
         looked = frank.log_lines() - lines_before
@@ -589,6 +659,7 @@ def _cases(args, work, suite, clients, trace, short, server):
             raise Failure("opening the dialog looked for no module")
         frank.set_preference("string", MODULE_PATH, module)
         expect_equal(frank.dialog()[1], f"user_zorvek is loaded from {module}.", "the dialog with the module")
+        expect_equal(titled(frank, BOB), BOB + " (Zorvek: sending)", "the title with the module")
         print(f"  {len(typed_path)} keys typed: no look for the module, no debug line; the dialog opened "
               f"after: {looked} line(s)")
 
