@@ -191,9 +191,10 @@ OutgoingAnswer Bridge::OnOutgoing(std::string_view key, std::string_view typed, 
                         [&](ModuleSession& session, State outgoing) { return session.Send(outgoing, typed, spans); });
 }
 
-IncomingAnswer Bridge::OnIncomingWith(std::string_view key, const IncomingRewrite& rewrite) {
+IncomingAnswer Bridge::OnIncomingWith(std::string_view key, std::string_view text, const IncomingRewrite& rewrite) {
   const Settings settings = settings_.SettingsOf(key);
   if (settings.incoming == State::None) return {};
+  if (std::optional<IncomingAnswer> as_it_came = AlreadyTranslated(key, text)) return *as_it_came;
   ModuleSession* session = module_->Get();
   if (session == nullptr) {
     // Told once for each conversation, and again when the problem changes.
@@ -223,8 +224,7 @@ std::optional<IncomingAnswer> Bridge::AlreadyTranslated(std::string_view key, st
 }
 
 IncomingAnswer Bridge::OnIncoming(std::string_view key, std::string_view text, const Spans& spans) {
-  if (std::optional<IncomingAnswer> as_it_came = AlreadyTranslated(key, text)) return *as_it_came;
-  return OnIncomingWith(key, [&](ModuleSession& session, State incoming, bool show_original) {
+  return OnIncomingWith(key, text, [&](ModuleSession& session, State incoming, bool show_original) {
     std::optional<std::string> shown = session.Receive(incoming, text, spans);
     if (shown && show_original) {
       *shown += " Original: ";

@@ -114,14 +114,14 @@ class Bridge {
   // `typed` translated whole, but for `spans`.
   OutgoingAnswer OnOutgoing(std::string_view key, std::string_view typed, const Spans& spans);
 
-  // A client's own rewrite of a received message with the module; empty
-  // when the module did not translate it.
+  // A client's own rewrite of the received `text` with the module; empty
+  // when the module did not translate it. A text translated already
+  // (AlreadyTranslated) is shown as it came, without the rewrite.
   using IncomingRewrite =
       std::function<std::optional<std::string>(ModuleSession& session, State incoming, bool show_original)>;
-  IncomingAnswer OnIncomingWith(std::string_view key, const IncomingRewrite& rewrite);
+  IncomingAnswer OnIncomingWith(std::string_view key, std::string_view text, const IncomingRewrite& rewrite);
   // `text` bracketed and translated whole, but for `spans`; with the
-  // original after it when the conversation shows it. A text translated
-  // already (AlreadyTranslated) is shown as it came.
+  // original after it when the conversation shows it.
   IncomingAnswer OnIncoming(std::string_view key, std::string_view text, const Spans& spans);
 
   // For a received `text` that already begins with the module's bracket

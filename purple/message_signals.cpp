@@ -87,7 +87,7 @@ void ShowReceived(PurpleBridge& bridge, const std::string& key, char** message, 
                   PurpleAccount* account, bool chat, const char* name) {
   const std::string text = *message;
   const zorvek_bridge::IncomingAnswer answer =
-      bridge.Core().OnIncomingWith(key, [&](ModuleSession& session, State incoming, bool show_original) {
+      bridge.Core().OnIncomingWith(key, text, [&](ModuleSession& session, State incoming, bool show_original) {
         return TranslateToShow(session, incoming, text, show_original, more);
       });
   bridge.Describe();

@@ -151,7 +151,7 @@ char* Incoming(const void* pointer, void*, const char*, const char* server, cons
   const std::string_view text = std::string_view(line).substr(words->begin, words->end - words->begin);
   const zorvek_bridge::Spans spans = KeptSpans(server, conversation, text);
   const zorvek_bridge::IncomingAnswer answer = plugin.bridge.OnIncomingWith(
-      key, [&](zorvek_bridge::ModuleSession& session, zorvek_bridge::State incoming, bool show_original) {
+      key, text, [&](zorvek_bridge::ModuleSession& session, zorvek_bridge::State incoming, bool show_original) {
         std::optional<std::string> shown = session.Receive(incoming, text, spans);
         if (!shown) return shown;
         shown = zorvek_bridge::WithBracketReset(std::move(*shown), text);

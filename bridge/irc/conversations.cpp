@@ -101,13 +101,9 @@ Showing OnReceive(Bridge& bridge, const Network& network, std::string_view sende
   const std::string key = KeyOf(network, conversation);
   if (bridge.SettingsOf(key).incoming == State::None) return answer;
   const std::string_view words = text.substr(range->begin, range->end - range->begin);
-  if (std::optional<IncomingAnswer> as_it_came = bridge.AlreadyTranslated(key, words)) {
-    answer.notice = as_it_came->notice;
-    return answer;
-  }
   const Spans spans = KeptSpans(network, conversation, words);
   const IncomingAnswer shown =
-      bridge.OnIncomingWith(key, [&](ModuleSession& session, State incoming, bool show_original) {
+      bridge.OnIncomingWith(key, words, [&](ModuleSession& session, State incoming, bool show_original) {
         std::optional<std::string> bracketed = session.Receive(incoming, words, spans);
         if (!bracketed) return bracketed;
         bracketed = WithBracketReset(std::move(*bracketed), words);
