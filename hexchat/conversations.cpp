@@ -43,6 +43,13 @@ bool IsSafeName(std::string_view name) {
   return true;
 }
 
+bool IsChannelName(std::string_view name) {
+  // A null list is the current context's entry of "channels".
+  const char* types = ph->hexchat_list_str(ph, nullptr, "chantypes");
+  const std::string_view chantypes = types != nullptr && types[0] != '\0' ? types : "#&!+";
+  return !name.empty() && chantypes.find(name.front()) != std::string_view::npos;
+}
+
 std::string PrefixOf(const std::string& nick) {
   hexchat_list* list = ph->hexchat_list_get(ph, "users");
   if (list == nullptr) return "";

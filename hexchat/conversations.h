@@ -34,6 +34,10 @@ TabState CurrentTab();
 // control byte (so no second command or line), no leading ":".
 bool IsSafeName(std::string_view name);
 
+// Whether `name` is a channel's, by the current server's channel types
+// ("#&!+" when it names none).
+bool IsChannelName(std::string_view name);
+
 // The channel mode prefix ("@", "+") of `nick` in the current channel, or empty.
 std::string PrefixOf(const std::string& nick);
 

@@ -8,6 +8,7 @@
 #include "irc_lines.h"
 #include "irc_text.h"
 #include "message_spans.h"
+#include "printed_lines.h"
 
 namespace zorvek_hexchat {
 
@@ -43,13 +44,13 @@ bool SendTo(PluginContext& context, const std::string& target, std::string_view 
   const std::string key = KeyFor(target);
   if (context.bridge.SettingsOf(key).outgoing == zorvek_bridge::State::None) return false;
   if (!IsSafeName(target)) {
-    Print("Not sent: this conversation's name cannot go into an IRC line safely. As typed: " + std::string(typed));
+    PrintError("Not sent: this conversation's name cannot go into an IRC line safely. As typed: " + std::string(typed));
     return true;
   }
   const zorvek_bridge::Spans spans = MessageSpans(typed, in_channel);
   const zorvek_bridge::OutgoingAnswer answer = context.bridge.OnOutgoing(key, typed, spans);
   if (!answer.send) {
-    Print(answer.notice);
+    PrintError(answer.notice);
     return true;
   }
   const std::string nick = Info("nick");
