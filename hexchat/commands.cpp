@@ -83,9 +83,10 @@ void Choose(PluginContext& context, char* word[], char* word_eol[]) {
   const std::optional<zorvek_bridge::State> state = StateOfDigit(word[4]);
   const bool incoming = EqualsIgnoringCase(direction, "in");
   const std::string_view name = word[5];
-  // The name, from the server, must be one word: nothing after it.
+  // The name, from the server, must be one nick or channel: nothing after
+  // it, and no digit first ("1 2" is no state and a name).
   if ((!incoming && !EqualsIgnoringCase(direction, "out")) || !state ||
-      (!name.empty() && (!IsSafeName(name) || std::string_view(word_eol[5]) != name))) {
+      (!name.empty() && (!IsSafeName(name) || !IsNickOrChannelName(name) || std::string_view(word_eol[5]) != name))) {
     PrintChooseUsage();
     return;
   }

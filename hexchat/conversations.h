@@ -38,6 +38,11 @@ bool IsSafeName(std::string_view name);
 // ("#&!+" when it names none).
 bool IsChannelName(std::string_view name);
 
+// Whether `name` can be a nick or a channel's name: it begins with a
+// letter (or a byte of UTF-8 beyond ASCII), one of []\`_^{|} or a channel
+// type, never a digit or "-".
+bool IsNickOrChannelName(std::string_view name);
+
 // The channel mode prefix ("@", "+") of `nick` in the current channel, or empty.
 std::string PrefixOf(const std::string& nick);
 
