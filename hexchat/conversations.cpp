@@ -53,8 +53,8 @@ bool IsChannelName(std::string_view name) {
 bool IsNickOrChannelName(std::string_view name) {
   if (name.empty()) return false;
   const char first = name.front();
-  const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') ||
-                      static_cast<unsigned char>(first) >= 0x80;
+  const bool letter =
+      (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || static_cast<unsigned char>(first) >= 0x80;
   return letter || std::string_view("[]\\`_^{|}").find(first) != std::string_view::npos || IsChannelName(name);
 }
 

@@ -531,6 +531,15 @@ def run(args, server, display, suite):
             you.type("Hostile", f"MSG {other_nick} Hello other")
             line = hostile.wait(lambda line: line.startswith("PRIVMSG e"), "your /msg to the other long nick")
             expect_equal(line, f"PRIVMSG {other_nick} :Hello other", "your /msg to the other long nick, at None")
+            # A nick so long that no line could hold it and a message within 512 bytes.
+            longest_nick = "e" + "v" * 449
+            you.printed(channel, f"zorvek choose out 2 {longest_nick}")
+            lines = you.printed("Hostile", f"MSG {longest_nick} Hello longest", log="hostile")
+            expect_equal([error_text(line, "the refusal") for line in lines],
+                         ["Not sent: this conversation's name leaves an IRC line no room for the message. "
+                          "As typed: Hello longest"], "your /msg to a nick of 450 bytes")
+            expect_equal([line for line in hostile.quiet_for(0.3) if line.startswith("PRIVMSG")], [],
+                         "what went out to the nick of 450 bytes")
             you.check_running()
             # Every name in addon_zorvek.conf is one HexChat reads back whole.
             lines = preference_lines(you)
@@ -538,8 +547,8 @@ def run(args, server, display, suite):
             long_names = [line for line in lines if len(line.split(b" = ")[0]) > 126]
             if long_lines or long_names:
                 raise Failure(f"addon_zorvek.conf holds lines HexChat cannot take: {(long_lines + long_names)[:2]}")
-            expect_equal(len([line for line in lines if b"~" in line.split(b" = ")[0]]), 2,
-                         "the fitted names (the long channel's, the long nick's)")
+            expect_equal(len([line for line in lines if b"~" in line.split(b" = ")[0]]), 3,
+                         "the fitted names (the long channel's, the two long nicks')")
             you.type("Hostile", "DISCON")
 
         suite.case("names of hundreds of bytes from a hostile server and typed: HexChat goes on, settings apart",

@@ -27,11 +27,11 @@ TEST(PreferenceNames, EveryKeyBecomesANameHexChatReadsBack) {
       "defaults",
       long_nick,
       "irc.hostile.#" + std::string(199, 'c'),
-      "irc.my net.bob",                        // a network named with a space
-      "irc.net.Bob",                           // upper case, never made by the bridge
-      "irc.net.#a\x02z",                       // a control byte in a channel's name
-      "irc.net.#a=b",                          // "=" is no separator at a name's end
-      "irc.net." + std::string(200, '\xC3'),   // bytes that never end a UTF-8 character
+      "irc.my net.bob",                       // a network named with a space
+      "irc.net.Bob",                          // upper case, never made by the bridge
+      "irc.net.#a\x02z",                      // a control byte in a channel's name
+      "irc.net.#a=b",                         // "=" is no separator at a name's end
+      "irc.net." + std::string(200, '\xC3'),  // bytes that never end a UTF-8 character
       "irc.net.#" + std::string(150, 'x') + "\xE2\x82\xAC" + std::string(50, 'y'),
   };
   std::vector<std::string> names;
