@@ -8,6 +8,8 @@
 #include "conversations.h"
 #include "hexchat_api.h"
 #include "menus.h"
+#include "preference_names.h"
+#include "printed_lines.h"
 
 namespace zorvek_hexchat {
 
@@ -28,10 +30,21 @@ constexpr const char* kZorvekHelp =
     "(none: looked for in addons/user_zorvek/, then where it is installed); ZORVEK CHOOSE IN|OUT 0|1|2 [NAME], "
     "sets the setting of the tab NAME (by default this one) without the module, as the Zorvek menus do.";
 
+// Whether the current tab is a conversation (a channel or a query), the
+// only tabs with settings; else says so there.
+bool InConversation(std::string_view command) {
+  const TabType type = CurrentTab().type;
+  if (type == TabType::kChannel || type == TabType::kQuery) return true;
+  PrintError("Zorvek: " + std::string(command) +
+             " works in a channel's or a query's tab; this tab is no conversation, and nothing was changed.");
+  return false;
+}
+
 int RunModuleCommand(PluginContext& context, const char* word, char* word_eol[]) {
+  if (!InConversation(word)) return HEXCHAT_EAT_ALL;
   const char* argument = word_eol[2] != nullptr && word_eol[2][0] != '\0' ? word_eol[2] : nullptr;
   const zorvek_bridge::CommandAnswer answer = context.bridge.OnCommand(CurrentKey(), word, argument);
-  for (const std::string& line : answer.lines) Print(line);
+  for (const std::string& line : answer.lines) PrintLines(line);
   if (answer.changed) RefreshMenus(context);
   return HEXCHAT_EAT_ALL;
 }
@@ -44,17 +57,23 @@ int ZorvekOut(char*[], char* word_eol[], void* data) {
   return RunModuleCommand(*static_cast<PluginContext*>(data), "zorvek_out", word_eol);
 }
 
-std::optional<zorvek_bridge::State> StateOfDigit(std::string_view digit) {
-  if (digit == "0") return zorvek_bridge::State::None;
-  if (digit == "1") return zorvek_bridge::State::ToEnglish;
-  if (digit == "2") return zorvek_bridge::State::ToZorvek;
-  return std::nullopt;
+// A state's digit exactly, as the module's commands take it.
+std::optional<zorvek_bridge::State> StateOfDigit(const char* digit) {
+  return zorvek_bridge::ReadStateArgument(digit).state;
 }
 
 void PrintState(PluginContext& context, const std::string& key) {
-  Print(zorvek_bridge::IndicatorText(context.bridge.StateOf(key)) +
-        " (received: " + std::string(zorvek_bridge::StateName(context.bridge.SettingsOf(key).incoming)) +
-        "; sent: " + std::string(zorvek_bridge::StateName(context.bridge.SettingsOf(key).outgoing)) + ")");
+  PrintLines(zorvek_bridge::IndicatorText(context.bridge.StateOf(key)) +
+             " (received: " + std::string(zorvek_bridge::StateName(context.bridge.SettingsOf(key).incoming)) +
+             "; sent: " + std::string(zorvek_bridge::StateName(context.bridge.SettingsOf(key).outgoing)) + ")");
+}
+
+void PrintChooseUsage() {
+  PrintError("Zorvek: usage: ZORVEK CHOOSE IN|OUT 0|1|2 [NAME]. Valid states are:");
+  for (const zorvek_bridge::State state :
+       {zorvek_bridge::State::None, zorvek_bridge::State::ToEnglish, zorvek_bridge::State::ToZorvek}) {
+    Print(std::to_string(static_cast<int>(state)) + " - " + std::string(zorvek_bridge::StateName(state)));
+  }
 }
 
 // ZORVEK CHOOSE IN|OUT 0|1|2 [NAME]: NAME is the tab a menu was opened on,
@@ -64,10 +83,11 @@ void Choose(PluginContext& context, char* word[], char* word_eol[]) {
   const std::optional<zorvek_bridge::State> state = StateOfDigit(word[4]);
   const bool incoming = EqualsIgnoringCase(direction, "in");
   const std::string_view name = word[5];
-  // The name, from the server, must be one word: nothing after it.
+  // The name, from the server, must be one nick or channel: nothing after
+  // it, and no digit first ("1 2" is no state and a name).
   if ((!incoming && !EqualsIgnoringCase(direction, "out")) || !state ||
-      (!name.empty() && (!IsSafeName(name) || std::string_view(word_eol[5]) != name))) {
-    Print("Zorvek: usage: ZORVEK CHOOSE IN|OUT 0|1|2 [NAME]");
+      (!name.empty() && (!IsSafeName(name) || !IsNickOrChannelName(name) || std::string_view(word_eol[5]) != name))) {
+    PrintChooseUsage();
     return;
   }
   hexchat_context* front = ph->hexchat_get_context(ph);
@@ -80,9 +100,14 @@ void Choose(PluginContext& context, char* word[], char* word_eol[]) {
   const std::string key = name.empty() ? CurrentKey() : KeyFor(name);
   zorvek_bridge::Settings settings = context.bridge.SettingsOf(key);
   zorvek_bridge::State& chosen = incoming ? settings.incoming : settings.outgoing;
-  // A menu's radio item runs its command again when the menu is brought in
-  // step with the tab: a choice already made says nothing.
+  // A checked menu item clicked runs its choice again: a choice already
+  // made says nothing.
   if (chosen != *state) {
+    if (name.empty() && !InConversation("ZORVEK CHOOSE")) {
+      ph->hexchat_set_context(ph, front);
+      RefreshMenus(context);
+      return;
+    }
     chosen = *state;
     context.bridge.Choose(key, settings);
     PrintState(context, key);
@@ -95,21 +120,24 @@ int Zorvek(char* word[], char* word_eol[], void* data) {
   auto& context = *static_cast<PluginContext*>(data);
   const std::string_view subcommand = word[2];
   if (subcommand.empty() || EqualsIgnoringCase(subcommand, "status")) {
-    Print(context.bridge.ModuleStatus());
-    PrintState(context, CurrentKey());
+    PrintLines(context.bridge.ModuleStatus());
+    const TabType type = CurrentTab().type;
+    if (type == TabType::kChannel || type == TabType::kQuery) PrintState(context, CurrentKey());
   } else if (EqualsIgnoringCase(subcommand, "module")) {
     const std::string path = word_eol[3];
     if (!WritePreference(kModulePathPreference, path)) {
-      Print("Zorvek: HexChat could not store the module's path.");
+      PrintError("Zorvek: HexChat could not store the module's path (at most " +
+                 std::to_string(kMostPreferenceLineBytes - std::string_view(kModulePathPreference).size() - 3) +
+                 " bytes, on one line, not starting with a space).");
       return HEXCHAT_EAT_ALL;
     }
     context.bridge.ModulePlacesChanged();
-    Print(context.bridge.ModuleStatus());
+    PrintLines(context.bridge.ModuleStatus());
     RefreshMenus(context);
   } else if (EqualsIgnoringCase(subcommand, "choose")) {
     Choose(context, word, word_eol);
   } else {
-    Print(kZorvekHelp);
+    PrintLines(kZorvekHelp);
   }
   return HEXCHAT_EAT_ALL;
 }

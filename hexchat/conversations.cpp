@@ -43,6 +43,21 @@ bool IsSafeName(std::string_view name) {
   return true;
 }
 
+bool IsChannelName(std::string_view name) {
+  // A null list is the current context's entry of "channels".
+  const char* types = ph->hexchat_list_str(ph, nullptr, "chantypes");
+  const std::string_view chantypes = types != nullptr && types[0] != '\0' ? types : "#&!+";
+  return !name.empty() && chantypes.find(name.front()) != std::string_view::npos;
+}
+
+bool IsNickOrChannelName(std::string_view name) {
+  if (name.empty()) return false;
+  const char first = name.front();
+  const bool letter =
+      (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || static_cast<unsigned char>(first) >= 0x80;
+  return letter || std::string_view("[]\\`_^{|}").find(first) != std::string_view::npos || IsChannelName(name);
+}
+
 std::string PrefixOf(const std::string& nick) {
   hexchat_list* list = ph->hexchat_list_get(ph, "users");
   if (list == nullptr) return "";

@@ -34,6 +34,15 @@ TabState CurrentTab();
 // control byte (so no second command or line), no leading ":".
 bool IsSafeName(std::string_view name);
 
+// Whether `name` is a channel's, by the current server's channel types
+// ("#&!+" when it names none).
+bool IsChannelName(std::string_view name);
+
+// Whether `name` can be a nick or a channel's name: it begins with a
+// letter (or a byte of UTF-8 beyond ASCII), one of []\`_^{|} or a channel
+// type, never a digit or "-".
+bool IsNickOrChannelName(std::string_view name);
+
 // The channel mode prefix ("@", "+") of `nick` in the current channel, or empty.
 std::string PrefixOf(const std::string& nick);
 

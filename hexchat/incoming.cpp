@@ -9,6 +9,7 @@
 #include "irc_names.h"
 #include "irc_text.h"
 #include "message_spans.h"
+#include "printed_lines.h"
 
 namespace zorvek_hexchat {
 
@@ -122,7 +123,7 @@ int Received(char* word[], char* word_eol[], hexchat_event_attrs* attrs, void* d
   const std::string prefix = is_private ? "" : PrefixOf(nick);
   ph->hexchat_emit_print_attrs(ph, attrs, EventFor(is_private, is_action, names_you), nick.c_str(), shown.c_str(),
                                prefix.c_str(), nullptr);
-  if (answer.notice) Print(*answer.notice);
+  if (answer.notice) PrintError(*answer.notice);
   ph->hexchat_set_context(ph, before);
   return HEXCHAT_EAT_ALL;
 }

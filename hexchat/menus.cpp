@@ -15,7 +15,6 @@ struct Choice {
   zorvek_bridge::State state;
 };
 
-// The first of each three names its radio group.
 constexpr Choice kChoices[] = {
     {"Send as typed (0)", "out", zorvek_bridge::State::None},
     {"Send to English (1)", "out", zorvek_bridge::State::ToEnglish},
@@ -29,15 +28,28 @@ std::string ChooseCommand(const Choice& choice) {
   return std::string("zorvek choose ") + choice.direction + " " + std::to_string(static_cast<int>(choice.state));
 }
 
-// Adds (or, with the same label and command, updates) one radio item of the
-// menu bar, checked when it is the focused tab's setting.
-void AddRadio(const Choice& choice, const Choice& group, bool checked) {
-  Command(std::string("MENU -r") + (checked ? "1" : "0") + ",\"" + group.label + "\" ADD \"Zorvek/" + choice.label +
-          "\" \"" + ChooseCommand(choice) + "\"");
+// Adds (or, with the same label, updates) one check item of the menu bar,
+// checked when it is the focused tab's setting. Check items, not radio
+// items: HexChat builds a new window's menu bar (a tab detached) item by
+// item, and a radio item checked after the first of its group would make
+// GTK uncheck that first one, whose handler then updates every window's
+// menu bar, the new one's not made yet, and crashes. Unchecking the item
+// chosen runs the same choice again, which keeps it.
+void AddCheck(const Choice& choice, bool checked) {
+  const std::string command = "\"" + ChooseCommand(choice) + "\"";
+  Command(std::string("MENU -t") + (checked ? "1" : "0") + " ADD \"Zorvek/" + choice.label + "\" " + command + " " +
+          command);
+}
+
+int RefreshNow(void* data) {
+  auto& context = *static_cast<PluginContext*>(data);
+  context.menus_refresh_pending = false;
+  RefreshMenus(context);
+  return 0;  // once
 }
 
 int FocusChanged(char*[], void* data) {
-  RefreshMenus(*static_cast<PluginContext*>(data));
+  RefreshMenusSoon(*static_cast<PluginContext*>(data));
   return HEXCHAT_EAT_NONE;
 }
 
@@ -59,8 +71,8 @@ void AddMenus(PluginContext& context) {
 }
 
 void RefreshMenus(PluginContext& context) {
-  // The menu bar is the front tab's, whichever tab a command ran in: a radio
-  // item brought in step runs its command there.
+  // The menu bar is the front tab's, whichever tab a command ran in: its
+  // items' commands run there.
   hexchat_context* current = ph->hexchat_get_context(ph);
   hexchat_context* front = ph->hexchat_find_context(ph, nullptr, nullptr);
   if (front != nullptr) ph->hexchat_set_context(ph, front);
@@ -73,12 +85,17 @@ void RefreshMenus(PluginContext& context) {
     Command("MENU -e0 -p0 ADD \"Zorvek/" + label + "\" \"zorvek status\"");
     context.indicator_shown = label;
   }
-  for (std::size_t i = 0; i < std::size(kChoices); ++i) {
-    const Choice& choice = kChoices[i];
+  for (const Choice& choice : kChoices) {
     const zorvek_bridge::State now = choice.direction[0] == 'o' ? state.settings.outgoing : state.settings.incoming;
-    AddRadio(choice, kChoices[i - i % 3], now == choice.state);
+    AddCheck(choice, now == choice.state);
   }
   ph->hexchat_set_context(ph, current);
+}
+
+void RefreshMenusSoon(PluginContext& context) {
+  if (context.menus_refresh_pending) return;
+  context.menus_refresh_pending = true;
+  ph->hexchat_hook_timer(ph, 1, RefreshNow, &context);
 }
 
 void RemoveMenus() {

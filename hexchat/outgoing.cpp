@@ -8,6 +8,7 @@
 #include "irc_lines.h"
 #include "irc_text.h"
 #include "message_spans.h"
+#include "printed_lines.h"
 
 namespace zorvek_hexchat {
 
@@ -22,10 +23,15 @@ constexpr std::string_view kActionOpen =
     "\x01"
     "ACTION ";
 
+// The fewest bytes of text a line is sent with; a target too long to leave
+// that much is refused rather than sent in lines over 512 bytes.
+constexpr std::size_t kLeastText = 32;
+
+// The bytes of text each line can hold; 0 when not even kLeastText.
 std::size_t RoomForText(std::string_view nick, std::string_view target, bool action) {
   const std::size_t overhead = 1 + nick.size() + 1 + kUserAndHost + std::string_view(" PRIVMSG ").size() +
                                target.size() + 2 + (action ? kActionOpen.size() + 1 : 0);
-  return overhead + 64 < kIrcLine ? kIrcLine - overhead : 64;
+  return overhead + kLeastText <= kIrcLine ? kIrcLine - overhead : 0;
 }
 
 enum class Kind {
@@ -43,22 +49,27 @@ bool SendTo(PluginContext& context, const std::string& target, std::string_view 
   const std::string key = KeyFor(target);
   if (context.bridge.SettingsOf(key).outgoing == zorvek_bridge::State::None) return false;
   if (!IsSafeName(target)) {
-    Print("Not sent: this conversation's name cannot go into an IRC line safely. As typed: " + std::string(typed));
+    PrintError("Not sent: this conversation's name cannot go into an IRC line safely. As typed: " + std::string(typed));
     return true;
   }
   const zorvek_bridge::Spans spans = MessageSpans(typed, in_channel);
   const zorvek_bridge::OutgoingAnswer answer = context.bridge.OnOutgoing(key, typed, spans);
   if (!answer.send) {
-    Print(answer.notice);
+    PrintError(answer.notice);
     return true;
   }
   const std::string nick = Info("nick");
   const std::string prefix = in_channel ? PrefixOf(nick) : "";
   const bool action = kind == Kind::kAction;
+  const std::size_t room = RoomForText(nick, target, action);
+  if (room == 0) {
+    PrintError("Not sent: this conversation's name leaves an IRC line no room for the message. As typed: " +
+               std::string(typed));
+    return true;
+  }
   // The translation keeps every byte's place, so the lines cut from what was
   // typed cut the translation at the same places.
-  for (const zorvek_bridge::TextRange& line :
-       zorvek_bridge::IrcLines(typed, spans, RoomForText(nick, target, action))) {
+  for (const zorvek_bridge::TextRange& line : zorvek_bridge::IrcLines(typed, spans, room)) {
     const std::string sent = answer.text.substr(line.begin, line.end - line.begin);
     const std::string shown(typed.substr(line.begin, line.end - line.begin));
     // QUOTE, not SAY or MSG, which would come back to these hooks.

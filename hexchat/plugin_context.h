@@ -16,7 +16,8 @@ struct PluginContext {
 
   PluginprefStorage storage;
   zorvek_bridge::Bridge bridge;
-  std::string indicator_shown;  // the label the menu shows the state in
+  std::string indicator_shown;         // the label the menu shows the state in
+  bool menus_refresh_pending = false;  // RefreshMenusSoon() has a timer waiting
 };
 
 }  // namespace zorvek_hexchat

@@ -9,6 +9,8 @@
 #include "module_loading.h"
 #include "outgoing.h"
 #include "plugin_context.h"
+#include "printed_lines.h"
+#include "renames.h"
 
 hexchat_plugin* zorvek_hexchat::ph = nullptr;
 
@@ -24,7 +26,8 @@ zorvek_hexchat::PluginContext* loaded_context = nullptr;
 
 zorvek_bridge::ClientWords Words() {
   return {"put it in the folder addons/user_zorvek of HexChat's config folder, or name it with /zorvek module PATH",
-          "choose \"Send as typed (0)\" in the Zorvek menu", "choose \"Show as received (0)\" in the Zorvek menu", "/zorvek status"};
+          "choose \"Send as typed (0)\" in the Zorvek menu", "choose \"Show as received (0)\" in the Zorvek menu",
+          "/zorvek status"};
 }
 
 }  // namespace
@@ -55,10 +58,11 @@ ZORVEK_HEXCHAT_EXPORT int hexchat_plugin_init(hexchat_plugin* handle, char** nam
   zorvek_hexchat::HookCommands(*loaded_context);
   zorvek_hexchat::HookOutgoing(*loaded_context);
   zorvek_hexchat::HookIncoming(*loaded_context);
+  zorvek_hexchat::HookRenames(*loaded_context);
   zorvek_hexchat::AddMenus(*loaded_context);
   // Loaded now, so that a missing module is reported at once; the plug-in
   // stays loaded, and /zorvek module loads one.
-  zorvek_hexchat::Print(loaded_context->bridge.ModuleStatus());
+  zorvek_hexchat::PrintLines(loaded_context->bridge.ModuleStatus());
   return 1;
 }
 

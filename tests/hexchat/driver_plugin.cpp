@@ -39,6 +39,7 @@ constexpr const char* kEvents[] = {
     "You Join",
     "Motd",
     "Focus Tab",
+    "Change Nick",
 };
 
 // Tabs, line feeds and other control bytes as \xNN, so one record is one line.

@@ -31,8 +31,14 @@ from processes import off_loopback, strace_logs  # noqa: E402
 from setting_texts import QUERY_TAIL, STATE_LIST, TO_ENGLISH, TO_ZORVEK  # noqa: E402
 from suite import Failure, Suite, empty_folder, missing_tools, skipped  # noqa: E402
 from hexchat_process import Display, HexChat  # noqa: E402
+from hostile_server import HostileServer  # noqa: E402
 
 LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+# What the bridge prints as an error ("Server Error"), as HexChat logs it.
+ERROR_MARK = "*\t"
+# Arguments no translation command takes: none is a state's digit alone.
+NOT_STATES = ["abc", "on", "2x", "0x2", "1 2"]
+WAIT = 15.0
 
 
 def expect_equal(actual, expected, what):
@@ -63,6 +69,22 @@ def recorded(text):
 
 def event_in(tab, *names):
     return lambda e: e[0] in names and e[1].lower() == tab.lower()
+
+
+def error_text(line, what):
+    """The text of a line the bridge printed as an error."""
+    if not line.startswith(ERROR_MARK):
+        raise Failure(f"{what}: not an error line: {line!r}")
+    return line[len(ERROR_MARK):]
+
+
+def preference_lines(client):
+    """The lines of the bridge's preferences file, addon_zorvek.conf."""
+    try:
+        with open(os.path.join(client.folder, "addon_zorvek.conf"), "rb") as conf:
+            return conf.read().split(b"\n")[:-1]
+    except FileNotFoundError:
+        return []
 
 
 def run(args, server, display, suite):
@@ -110,8 +132,18 @@ def run(args, server, display, suite):
             expect_equal(you.printed("bob", "zorvek_in"), ["Input translation is: None", QUERY_TAIL], "/zorvek_in")
             expect_equal(you.printed("bob", "zorvek_out 7"),
                          ["7 is not a valid translation state. Valid states are:"] + STATE_LIST, "/zorvek_out 7")
+            for value in NOT_STATES:
+                expect_equal(you.printed("bob", f"zorvek_out {value}"),
+                             [f"{value} is not a valid translation state. Valid states are:"] + STATE_LIST,
+                             f"/zorvek_out {value}")
+            # The menus' command reads a state as strictly; "1 2" is no state and a name.
+            for value in NOT_STATES[:-1] + ['"1 2"', "1 2"]:
+                lines = you.printed("bob", f"zorvek choose out {value}")
+                expect_in("usage: ZORVEK CHOOSE", error_text(lines[0], f"zorvek choose out {value}"),
+                          f"zorvek choose out {value}")
+                expect_equal(lines[1:], STATE_LIST, f"the states after zorvek choose out {value}")
             expect_equal(you.printed("bob", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
-                         "the setting after a bad number")
+                         "the setting after the bad arguments")
             shown = "\n".join(you.printed("bob", "HELP zorvek_out"))
             for wanted in ("ZORVEK_OUT [0|1|2]", "messages you send", "2 To Zorvek", "0 as typed"):
                 expect_in(wanted, shown, "/help zorvek_out")
@@ -120,6 +152,18 @@ def run(args, server, display, suite):
             expect_equal(bob.quiet_for(0.3), [], "what bob received")
 
         suite.case("the commands reply in the tab typed in, and /help explains them", command_replies)
+
+        def server_tab_refuses():
+            stored = preference_lines(you)
+            for command in ("zorvek_out 2", "zorvek_in 1", "zorvek_in", "zorvek choose out 2"):
+                lines = you.printed("irc.zorvek.test", command, log="server")
+                if len(lines) != 1:
+                    raise Failure(f"{command} in the server's tab printed {lines}")
+                expect_in("works in a channel's or a query's tab", error_text(lines[0], command), command)
+            expect_equal(preference_lines(you), stored, "addon_zorvek.conf after the server tab's commands")
+            expect_equal(bob.quiet_for(0.2), [], "what bob received")
+
+        suite.case("a command in the server's tab is refused there, and nothing is stored", server_tab_refuses)
 
         def query_message_goes_out_in_zorvek():
             you.type("bob", "SAY " + typed + " " + LETTERS)
@@ -387,6 +431,129 @@ def run(args, server, display, suite):
 
         suite.case("a choice through the real menu bar sets the focused tab", menu_bar_choice)
 
+        def background_tab_detached():
+            # The front tab's setting checks an item after the first of its
+            # three: a new window's menu bar is made with it checked.
+            you.type("", "QUERY bob")
+            you.type("bob", "GUI FOCUS")
+            expect_equal(you.printed("bob", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                         "bob's setting, in front")
+            you.type("#room", "GUI DETACH")
+            time.sleep(0.5)  # the new window drawn
+            display.screenshot(os.path.join(args.work, "detached.png"))
+            expect_equal(you.printed("#room", "zorvek_out"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                         "#room's setting in its own window")
+            you.type("#room", "SAY Still here")
+            expect_equal(carol.next_message("your line from the detached tab", sender="alice")[2],
+                         zorvek("Still here"), "your line from the detached tab")
+            you.type("#room", "GUI ATTACH")
+            you.type("bob", "GUI FOCUS")
+            you.check_running()
+
+        suite.case("a background tab detached into a window of its own, HexChat goes on", background_tab_detached)
+
+        def nick_changes_followed():
+            # A server tells of a nick change those who share a channel with it.
+            hank = WireTap("hank", server.port, "#room")
+            taps.append(hank)
+            you.type("", "QUERY hank")
+            you.type("hank", "GUI FOCUS")
+            expect_equal(you.printed("hank", "zorvek_out 2"), [f"Translation output set to: {TO_ZORVEK}"],
+                         "/zorvek_out 2 for hank")
+            hank.send("NICK hank2")
+            you.wait_event(lambda e: e[0] == "Change Nick" and e[2:4] == ["hank", "hank2"], "hank's new nick")
+            line = you.wait_log("hank", lambda line: "Zorvek settings follow" in line, "the line on the nick change")
+            expect_equal(line, "Zorvek settings follow hank to hank2 (received: off, sent: Zorvek).",
+                         "the line on the nick change")
+            you.type("hank2", "SAY Hello hank")
+            expect_equal(hank.next_message("your line to hank2", target="hank2")[2], zorvek("Hello hank"),
+                         "your line after the nick change")
+            expect_equal(you.printed("hank2", "zorvek status")[-1],
+                         f"Zorvek: sending (received: None; sent: {TO_ZORVEK})", "the renamed tab's state")
+            # Whoever takes the old nick starts from the defaults.
+            newcomer = WireTap("hank", server.port)
+            taps.append(newcomer)
+            you.type("#room", "MSG hank Hello newcomer")
+            expect_equal(newcomer.next_message("your /msg to the new hank", target="hank")[2], "Hello newcomer",
+                         "your /msg to whoever took the old nick")
+            # A nick with settings of its own keeps them.
+            you.printed("#room", "zorvek choose out 1 ivy")
+            hank.send("NICK ivy")
+            you.wait_event(lambda e: e[0] == "Change Nick" and e[2:4] == ["hank2", "ivy"], "hank2 becoming ivy")
+            # The log, as the tab, is hank2's now.
+            line = you.wait_log("hank2", lambda line: "of its own" in line, "the line on the clash")
+            expect_equal(line, "ivy has Zorvek settings of its own, kept (received: off, sent: English); "
+                         "hank2's (received: off, sent: Zorvek) are dropped.", "the line on the clash")
+            you.type("ivy", "SAY Hello ivy")
+            wire = hank.next_message("your line to ivy", target="ivy")[2]
+            expect_ciphered(wire, "Hello ivy")
+            expect_equal(zorvek(wire), "Hello ivy", "your line to ivy, by ivy's own setting (To English)")
+            second = WireTap("hank2", server.port)
+            taps.append(second)
+            you.type("#room", "MSG hank2 Hello second")
+            expect_equal(second.next_message("your /msg to the new hank2", target="hank2")[2], "Hello second",
+                         "your /msg to whoever took hank2")
+            you.type("", "QUERY bob")
+
+        suite.case("settings follow a nick change; a nick with settings of its own keeps them", nick_changes_followed)
+
+        def long_names_from_a_hostile_server():
+            hostile = HostileServer(WAIT)
+            taps.append(hostile)
+            you.type("bob", f"NEWSERVER 127.0.0.1 {hostile.port}")
+            hostile.accept()
+            hostile.wait(lambda line: line.startswith("USER "), "registration")
+            # Its tab is named by the network it names.
+            you.wait_event(event_in("Hostile", "Motd"), "you on the hostile server")
+            long_nick = "e" + "v" * 299
+            other_nick = "e" + "v" * 298 + "w"
+            channel = "#" + "c" * 199
+            # A query with a nick of 300 bytes, and a channel of 200.
+            hostile.send(f":{long_nick}!u@127.0.0.1 PRIVMSG alice :Hello from afar")
+            you.wait_event(lambda e: e[0].startswith("Private Message") and e[3] == "Hello from afar",
+                           "the long nick's message")
+            you.type("Hostile", f"JOIN {channel}")
+            hostile.wait(lambda line: line.startswith("JOIN "), "your JOIN")
+            you.wait_event(event_in(channel, "You Join"), "you in the long channel")
+            hostile.send(f":eve!u@127.0.0.1 PRIVMSG {channel} :{zorvek('Long channel')}")
+            event = you.wait_event(event_in(channel, "Channel Message", "Channel Msg Hilight"), "eve's line")
+            expect_equal(event[2:4], ["eve", zorvek("Long channel")], "eve's line, at None")
+            expect_equal(you.printed(channel, "zorvek_in 1"), [f"Translation input set to: {TO_ENGLISH}"],
+                         "/zorvek_in 1 in the long channel")
+            hostile.send(f":eve!u@127.0.0.1 PRIVMSG {channel} :{zorvek('Long channel')}")
+            event = you.wait_event(event_in(channel, "Channel Message", "Channel Msg Hilight"), "eve's line again")
+            expect_equal(event[2:4], ["eve", "[Translated: Long channel]"], "eve's line, translated")
+            # /msg typed to two long nicks that differ in their last byte only.
+            you.printed(channel, f"zorvek choose out 2 {long_nick}")
+            you.type("Hostile", f"MSG {long_nick} Hello long")
+            line = hostile.wait(lambda line: line.startswith("PRIVMSG e"), "your /msg to the long nick")
+            expect_equal(line, f"PRIVMSG {long_nick} :{zorvek('Hello long')}", "your /msg to the long nick")
+            you.type("Hostile", f"MSG {other_nick} Hello other")
+            line = hostile.wait(lambda line: line.startswith("PRIVMSG e"), "your /msg to the other long nick")
+            expect_equal(line, f"PRIVMSG {other_nick} :Hello other", "your /msg to the other long nick, at None")
+            # A nick so long that no line could hold it and a message within 512 bytes.
+            longest_nick = "e" + "v" * 449
+            you.printed(channel, f"zorvek choose out 2 {longest_nick}")
+            lines = you.printed("Hostile", f"MSG {longest_nick} Hello longest", log="hostile")
+            expect_equal([error_text(line, "the refusal") for line in lines],
+                         ["Not sent: this conversation's name leaves an IRC line no room for the message. "
+                          "As typed: Hello longest"], "your /msg to a nick of 450 bytes")
+            expect_equal([line for line in hostile.quiet_for(0.3) if line.startswith("PRIVMSG")], [],
+                         "what went out to the nick of 450 bytes")
+            you.check_running()
+            # Every name in addon_zorvek.conf is one HexChat reads back whole.
+            lines = preference_lines(you)
+            long_lines = [line for line in lines if len(line) > 511]
+            long_names = [line for line in lines if len(line.split(b" = ")[0]) > 126]
+            if long_lines or long_names:
+                raise Failure(f"addon_zorvek.conf holds lines HexChat cannot take: {(long_lines + long_names)[:2]}")
+            expect_equal(len([line for line in lines if b"~" in line.split(b" = ")[0]]), 3,
+                         "the fitted names (the long channel's, the two long nicks')")
+            you.type("Hostile", "DISCON")
+
+        suite.case("names of hundreds of bytes from a hostile server and typed: HexChat goes on, settings apart",
+                   long_names_from_a_hostile_server)
+
         def settings_survive_a_restart():
             nonlocal you
             stop(you)
@@ -414,20 +581,45 @@ def run(args, server, display, suite):
         def module_missing():
             lone = start(args, display, server.port, nick="dave", name="lone", module=False, trace=args.trace_network)
             lone.wait_event(lambda e: e[0] == "Motd" and "End of MOTD" in e[2], "dave connected", 30)
-            problem = lone.wait_log("server", lambda line: "user_zorvek" in line, "the problem at load")
+            lone.wait_log("server", lambda line: "user_zorvek" in line, "the problem at load")
+            # The whole problem, in lines of at most 512 bytes.
+            lines = lone.printed("irc.zorvek.test", "zorvek status", log="server")
+            if [line for line in lines if len(line.encode()) > 512]:
+                raise Failure(f"/zorvek status printed a line too long: {lines}")
             for place in (os.path.join(lone.folder, "addons", "user_zorvek", "user_zorvek.so"),
                           os.path.join(lone.folder, "addons", "user_zorvek.so")):
-                expect_in(place, problem, "the problem names every place")
+                expect_in(place, " ".join(lines), "/zorvek status names every place")
             lone.type("", "QUERY carol")
             wait_until(lambda: os.path.exists(os.path.join(lone.folder, "logs", "carol.log")), "dave's tab")
-            replies = lone.printed("carol", "zorvek_out 2")
-            expect_in("Zorvek cannot run", replies[0], "/zorvek_out without the module")
-            # The menu's way needs no module.
-            lone.printed("carol", "zorvek choose out 2")
+            cannot_run = "Zorvek cannot run (module not found; see /zorvek status)"
+            # The choice is kept all the same, and says what comes of it.
+            expect_equal(lone.printed("carol", "zorvek_out 2"),
+                         [f"Translation output set to: {TO_ZORVEK}",
+                          cannot_run + ": what you send here is held back, not sent, until it runs."],
+                         "/zorvek_out 2 without the module")
+            expect_equal(lone.printed("carol", "zorvek_out"),
+                         [f"Output translation is: {TO_ZORVEK}",
+                          cannot_run + ": what you send here is held back, not sent, until it runs."],
+                         "/zorvek_out without the module")
+            expect_equal(lone.printed("carol", "zorvek status")[-1],
+                         f"Zorvek: cannot run (received: None; sent: {TO_ZORVEK})", "the state shown")
+            # The menus' way, in a channel, the same.
+            lone.type("", "JOIN #room")
+            lone.wait_event(event_in("#room", "You Join"), "dave in #room")
+            lone.printed("#room", "zorvek choose out 2")
             text = "Keep this secret"
-            lines = lone.printed("carol", "SAY " + text)
-            if len(lines) != 1 or not lines[0].startswith("Not sent: ") or not lines[0].endswith("As typed: " + text):
-                raise Failure(f"typing without the module printed {lines}")
+            for tab in ("carol", "#room"):
+                lines = lone.printed(tab, "SAY " + text)
+                expect_equal([error_text(line, f"the refusal in {tab}") for line in lines],
+                             [f"Not sent: {cannot_run}. As typed: {text}"], f"typing in {tab} without the module")
+            # A long text is refused in lines HexChat and a log take, all of it told.
+            long_text = " ".join(f"secret{n}" for n in range(200))
+            lines = [error_text(line, "a long refusal") for line in lone.printed("carol", "SAY " + long_text)]
+            too_long = [line for line in lines if len(line.encode()) > 512]
+            if len(lines) < 3 or too_long or not lines[0].startswith(f"Not sent: {cannot_run}. As typed: secret0 "):
+                raise Failure(f"the long refusal: {len(lines)} lines, {len(too_long)} too long: {lines[:1]}")
+            expect_equal(" ".join(lines)[len(f"Not sent: {cannot_run}. As typed: "):], long_text,
+                         "the long text in the refusal's lines")
             expect_equal([m for m in carol.quiet_for(0.5) if m[0] == "dave"], [], "what carol received from dave")
             lone.printed("carol", "zorvek choose in 1")
             carol.send(f"PRIVMSG dave :{zorvek('one')}")
@@ -442,8 +634,11 @@ def run(args, server, display, suite):
             shutil.copy(args.module, chosen)
             lines = lone.printed("carol", f"zorvek module {chosen}")
             expect_equal(lines, [f"user_zorvek is loaded from {chosen}."], "/zorvek module PATH")
-            lone.type("carol", "SAY " + text)
-            expect_equal(carol.next_message("dave's line", sender="dave")[2], zorvek(text), "dave's line once loaded")
+            # The choices made while it could not run hold now.
+            for tab in ("carol", "#room"):
+                lone.type(tab, "SAY " + text)
+                expect_equal(carol.next_message(f"dave's line in {tab}", sender="dave")[2], zorvek(text),
+                             f"dave's line in {tab} once loaded")
             stop(lone)
 
         suite.case("without the module nothing is sent and the tab says so; every place is named", module_missing)

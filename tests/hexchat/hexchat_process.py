@@ -238,10 +238,11 @@ class HexChat:
         if ran[0][2] != "ran":
             raise Failure(f"{self.name}: no tab {tab!r} to run {command!r} in")
 
-    def printed(self, tab, command):
+    def printed(self, tab, command, log=None):
         """Runs `command` in `tab`; returns the lines it printed there, between marks printed before and after it.
 
-        The mark before keeps out a line HexChat had shown but not yet logged when the command was typed."""
+        The mark before keeps out a line HexChat had shown but not yet logged when the command was typed.
+        `log`: the tab's log where it is not named by the tab ("server" for a server's tab)."""
         # A restarted HexChat appends to the logs of the one before: marks
         # named by the clock are never found there.
         mark = f"zorvek-test-mark-{time.monotonic_ns()}"
@@ -250,8 +251,10 @@ class HexChat:
         self.type(tab, command)
         self.type(tab, f"ECHO {after}")
 
+        log = log or tab
+
         def marked():
-            lines = self.log_lines(tab)
+            lines = self.log_lines(log)
             if after not in lines:
                 return None
             start = lines.index(before) + 1
@@ -259,8 +262,8 @@ class HexChat:
         try:
             start, lines = wait_until(marked, f"the output of {command}")
         except Failure as failure:
-            raise Failure(f"{self.name}: {failure}; {tab} ends with {self.log_lines(tab)[-4:]}") from None
-        self.logs_read[tab.lower()] = start + len(lines) + 1
+            raise Failure(f"{self.name}: {failure}; {log} ends with {self.log_lines(log)[-4:]}") from None
+        self.logs_read[log.lower()] = start + len(lines) + 1
         return lines
 
     def stop(self):

@@ -42,6 +42,8 @@ struct FakeHook {
   std::string name;
   int (*command)(char*[], char*[], void*) = nullptr;
   int (*server)(char*[], char*[], hexchat_event_attrs*, void*) = nullptr;
+  int (*plain_server)(char*[], char*[], void*) = nullptr;  // hooked without attributes
+  int (*timer)(void*) = nullptr;
   void* data = nullptr;
 };
 
@@ -116,6 +118,25 @@ hexchat_hook* HookServerAttrs(hexchat_plugin*, const char* name, int,
   return reinterpret_cast<hexchat_hook*>(fake.hooks.back().get());
 }
 
+hexchat_hook* HookServer(hexchat_plugin*, const char* name, int, int (*callback)(char*[], char*[], void*), void* data) {
+  auto hook = std::make_unique<FakeHook>();
+  hook->kind = "server";
+  hook->name = name;
+  hook->plain_server = callback;
+  hook->data = data;
+  fake.hooks.push_back(std::move(hook));
+  return reinterpret_cast<hexchat_hook*>(fake.hooks.back().get());
+}
+
+hexchat_hook* HookTimer(hexchat_plugin*, int, int (*callback)(void*), void* data) {
+  auto hook = std::make_unique<FakeHook>();
+  hook->kind = "timer";
+  hook->timer = callback;
+  hook->data = data;
+  fake.hooks.push_back(std::move(hook));
+  return reinterpret_cast<hexchat_hook*>(fake.hooks.back().get());
+}
+
 hexchat_hook* HookPrint(hexchat_plugin*, const char* name, int, int (*)(char*[], void*), void*) {
   auto hook = std::make_unique<FakeHook>();
   hook->kind = "print";
@@ -171,6 +192,8 @@ int ListNext(hexchat_plugin*, hexchat_list* handle) {
 }
 
 const char* ListString(hexchat_plugin*, hexchat_list* handle, const char* field) {
+  // No list: the current context's entry of "channels".
+  if (handle == nullptr) return std::string(field) == "chantypes" ? "#&" : nullptr;
   auto* list = reinterpret_cast<FakeList*>(handle);
   FakeContext* context = fake.contexts[list->next - 1].get();
   if (std::string(field) == "context") return reinterpret_cast<const char*>(context);
@@ -206,12 +229,28 @@ int EmitPrintAttrs(hexchat_plugin*, hexchat_event_attrs* attrs, const char* even
   return 1;
 }
 
+// What HexChat's preference file takes: a name of at most 126 bytes (2.16
+// aborts on a longer one) without a space, a line of at most 511.
+void CheckPreferenceName(const std::string& name, std::size_t value_size) {
+  if (name.size() > 126 || name.find(' ') != std::string::npos || name.size() + 3 + value_size > 511) {
+    Check(false, "a preference HexChat cannot take: " + name.substr(0, 40) + "...");
+  }
+}
+
 int PrefSetString(hexchat_plugin*, const char* name, const char* value) {
+  CheckPreferenceName(name, std::string(value).size());
   fake.preferences[name] = value;
   return 1;
 }
 
+int PrefDelete(hexchat_plugin*, const char* name) {
+  CheckPreferenceName(name, 0);
+  fake.preferences.erase(name);
+  return 1;
+}
+
 int PrefGetString(hexchat_plugin*, const char* name, char* out) {
+  CheckPreferenceName(name, 0);
   const auto found = fake.preferences.find(name);
   if (found == fake.preferences.end()) return 0;
   std::snprintf(out, 512, "%s", found->second.c_str());
@@ -239,6 +278,9 @@ hexchat_plugin MakeTable() {
   table.hexchat_pluginpref_set_str = PrefSetString;
   table.hexchat_pluginpref_get_str = PrefGetString;
   table.hexchat_hook_server_attrs = HookServerAttrs;
+  table.hexchat_hook_server = HookServer;
+  table.hexchat_hook_timer = HookTimer;
+  table.hexchat_pluginpref_delete = PrefDelete;
   table.hexchat_emit_print_attrs = EmitPrintAttrs;
   return table;
 }
@@ -367,6 +409,7 @@ int main(int argc, char** argv) {
     Check(HookNamed("command", name) != nullptr, std::string("the command hook \"") + name + "\"");
   }
   Check(HookNamed("server", "PRIVMSG") != nullptr, "the server hook PRIVMSG, with attributes");
+  Check(HookNamed("server", "NICK") != nullptr, "the server hook NICK");
 
   // A query with bob, sent in Zorvek.
   fake.current = Open("bob", 3);
@@ -428,6 +471,20 @@ int main(int argc, char** argv) {
   RunCommand("zorvek_out", {"zorvek_out"});
   Check(!fake.prints.empty() && fake.prints[0].text == "Output translation is: To Zorvek (assume from English)",
         "the query's setting after a restart");
+  // Bob's nick change: his settings follow him, and his old nick has none.
+  FakeHook* renamed = HookNamed("server", "NICK");
+  Words nick({":bob!b@127.0.0.1", "NICK", ":bob2"});
+  renamed->plain_server(nick.word, nick.word_eol, renamed->data);
+  Check(fake.preferences["settings.irc.testnet.bob2"] == "in:1 out:2" &&
+            fake.preferences.count("settings.irc.testnet.bob") == 0,
+        "bob's settings follow him to bob2: " + fake.preferences["settings.irc.testnet.bob2"]);
+  // A nick of 300 bytes: its setting read under a name HexChat takes.
+  const std::string long_nick = "e" + std::string(299, 'v');
+  Words from_long({":" + long_nick + "!u@127.0.0.1", "PRIVMSG", "alice", ":hello"});
+  FakeHook* received_again = HookNamed("server", "PRIVMSG");
+  Check(received_again->server(from_long.word, from_long.word_eol, &attrs, received_again->data) == HEXCHAT_EAT_NONE,
+        "a message from a nick of 300 bytes, at None, is left to HexChat");
+
   plugin.deinit();
   FreeLibrary(plugin.library);
 
@@ -439,15 +496,24 @@ int main(int argc, char** argv) {
   Check(!fake.prints.empty() && Contains(fake.prints.back().text, "user_zorvek is not loaded"),
         "the problem is shown at load: " + (fake.prints.empty() ? "" : fake.prints.back().text));
   fake.current = Open("bob", 3);
+  fake.prints.clear();
+  // Bob's settings went to bob2: chosen again, and kept while the module cannot run.
+  RunCommand("zorvek_out", {"zorvek_out", "2"});
+  Check(fake.prints.size() == 2 &&
+            fake.prints[0].text == "Translation output set to: To Zorvek (assume from English)" &&
+            Contains(fake.prints[1].text, "held back") && fake.preferences["settings.irc.testnet.bob"] == "in:0 out:2",
+        "/zorvek_out 2 is kept while the module cannot run");
   fake.commands.clear();
   fake.prints.clear();
   Check(Type("Keep this secret") == HEXCHAT_EAT_ALL, "typed text is held back");
   bool sent = false;
   for (const Printed& command : fake.commands) sent = sent || command.text.rfind("QUOTE", 0) == 0;
   Check(!sent, "nothing is sent");
-  Check(fake.prints.size() == 1 && fake.prints[0].text.rfind("Not sent: ", 0) == 0 &&
-            Contains(fake.prints[0].text, "As typed: Keep this secret") && fake.prints[0].channel == "bob",
-        "the query says it was not sent");
+  const Emitted& refusal = fake.emitted.back();
+  Check(fake.prints.empty() && refusal.event == "Server Error" && refusal.arguments.size() == 1 &&
+            refusal.arguments[0].rfind("Not sent: ", 0) == 0 &&
+            Contains(refusal.arguments[0], "As typed: Keep this secret") && refusal.channel == "bob",
+        "the query says it was not sent, as an error line");
   plugin.deinit();
   FreeLibrary(plugin.library);
   MoveFileExA(moved.c_str(), module_file.c_str(), MOVEFILE_REPLACE_EXISTING);
