@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client_lines.h"
 #include "irc_text.h"
 #include "name_spans.h"
 #include "target_names.h"
@@ -89,7 +90,7 @@ CModule::EModRet CheckSendable(NetworkContext& context, CTargetMessage& message)
   if (!text) return CModule::CONTINUE;
   const zorvek_bridge::OutgoingAnswer answer = context.bridge.OnOutgoing(*key, text->Words(), {});
   if (answer.send) return CModule::CONTINUE;
-  context.module.PutModNotice(answer.notice);
+  Tell(context.module, answer.notice, LineKind::kNotice);
   return CModule::HALT;
 }
 
@@ -105,7 +106,7 @@ CModule::EModRet RewriteOutgoing(NetworkContext& context, CMessage& line) {
       context.bridge.OnOutgoing(*key, text->Words(), SpansOf(text->Words(), ChannelOf(context, target)));
   if (!answer.send) {
     // No client is known here: every client of the network is told.
-    context.module.PutModNotice(answer.notice);
+    Tell(context.module, answer.notice, LineKind::kNotice);
     return CModule::HALT;
   }
   Replace(line, *text, answer.text);
@@ -127,8 +128,24 @@ CModule::EModRet RewriteIncoming(NetworkContext& context, CTargetMessage& messag
   const zorvek_bridge::IncomingAnswer answer =
       context.bridge.OnIncoming(*key, text->Words(), SpansOf(text->Words(), channel));
   if (answer.shown) Replace(message, *text, *answer.shown);
-  if (answer.notice) context.module.PutModule(*answer.notice);
+  if (answer.notice) Tell(context.module, *answer.notice);
   return CModule::CONTINUE;
+}
+
+void FollowRename(NetworkContext& context, const CString& old_nick, const CString& new_nick) {
+  CIRCNetwork* network = context.module.GetNetwork();
+  // The user's own nick is no conversation.
+  if (network != nullptr && (FoldedName(old_nick) == FoldedName(network->GetCurNick()) ||
+                             FoldedName(new_nick) == FoldedName(network->GetCurNick()))) {
+    return;
+  }
+  const std::optional<std::string> old_key = KeyOf(old_nick);
+  const std::optional<std::string> new_key = KeyOf(new_nick);
+  if (!old_key || !new_key) return;
+  if (const std::optional<std::string> line =
+          context.bridge.OnRename(*old_key, *new_key, ShownName(old_nick), ShownName(new_nick))) {
+    Tell(context.module, *line, LineKind::kNotice);
+  }
 }
 
 }  // namespace zorvek_znc

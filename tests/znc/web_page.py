@@ -74,8 +74,9 @@ class Chromium:
     on its fd 3, answers and events on its fd 4, each a JSON text ended by
     a NUL byte."""
 
-    def __init__(self, work, trace):
-        home = os.path.join(work, "chromium")
+    def __init__(self, work, trace, home_root):
+        """`home_root`: a folder the unprivileged user can reach, for Chromium's home."""
+        home = os.path.join(home_root, "chromium")
         os.makedirs(home, exist_ok=True)
         command_read, self.command_write = os.pipe()
         self.answer_read, answer_write = os.pipe()
@@ -230,7 +231,7 @@ def cases(suite, args, znc, desktop, friend, wire_of, typed):
         return
 
     def in_chromium():
-        browser = Chromium(args.work, traces(args)[0])
+        browser = Chromium(args.work, traces(args)[0], args.home_root)
         try:
             browser.open_page()
             base = f"http://127.0.0.1:{znc.port}"
