@@ -392,7 +392,7 @@ def run(args, server, suite, traces):
             status, body = page.request(path, {"target": "bob", "in": "1", "out": "2", "_CSRF_Check": token})
             if "held back, not sent, until it runs" not in body:
                 raise Failure(f"the page saved without saying what is held back ({status}): {body[-1500:]}")
-            expect_equal(lone.command(MODULE, "out bob"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+            expect_equal(lone.command(MODULE, "out bob"), [f"Output translation is: {TO_ZORVEK}", HELD_BACK],
                          "the page's choice without the module")
             refused(secret, "the line after the page's choice")
             # The module back: the next line goes in Zorvek, with no reload.
