@@ -76,6 +76,35 @@ CString ConversationOfTarget(NetworkContext& context, const CString& target) {
   return CString(std::string(zorvek_bridge::WithoutStatusPrefix(target, statusmsg)));
 }
 
+// Whether a message to several names at once ("bob,#room") reaches one
+// whose setting wants a translation. Such a message is refused whole: one
+// text cannot go to each in its own way, and none may get it as typed.
+bool ReachesTranslatedTarget(NetworkContext& context, const CString& targets) {
+  if (targets.find(',') == CString::npos) return false;
+  VCString names;
+  targets.Split(",", names, false);
+  for (const CString& name : names) {
+    const CString conversation = ConversationOfTarget(context, name);
+    if (zorvek_bridge::IsServiceName(conversation)) continue;
+    const std::optional<std::string> key = KeyOf(conversation);
+    if (key && context.bridge.SettingsOf(*key).outgoing != State::None) return true;
+  }
+  return false;
+}
+
+// Refuses `message` to several names, one of them translated; CONTINUE
+// when it is not such a message.
+CModule::EModRet RefuseSeveralTargets(NetworkContext& context, const CMessage& message) {
+  if (!ReachesTranslatedTarget(context, message.GetParam(0))) return CModule::CONTINUE;
+  const std::optional<MessageText> text = TextOf(message);
+  if (!text) return CModule::CONTINUE;
+  Tell(context.module,
+       "Not sent: a message to several targets at once is not translated; send it to each. As typed: " +
+           std::string(text->Words()),
+       LineKind::kNotice);
+  return CModule::HALT;
+}
+
 }  // namespace
 
 CModule::EModRet CheckSendable(NetworkContext& context, CTargetMessage& message) {
@@ -96,6 +125,9 @@ CModule::EModRet CheckSendable(NetworkContext& context, CTargetMessage& message)
 
 CModule::EModRet RewriteOutgoing(NetworkContext& context, CMessage& line) {
   if (!line.GetCommand().Equals("PRIVMSG")) return CModule::CONTINUE;
+  // ZNC hands a client's message to each of its targets apart; a line from
+  // another module comes whole.
+  if (RefuseSeveralTargets(context, line) == CModule::HALT) return CModule::HALT;
   const CString target = ConversationOfTarget(context, line.GetParam(0));
   if (zorvek_bridge::IsServiceName(target)) return CModule::CONTINUE;
   const std::optional<std::string> key = KeyOf(target);

@@ -197,6 +197,20 @@ def run(args, server, suite, traces):
             desktop.send(f"PRIVMSG bob :{second}")
             wire = friend.next_message("the desktop's message", sender="alice")[3]
             expect_ciphered(wire, second)
+            # To bob and a service at once: ZNC hands each its own copy,
+            # which follows its own setting.
+            both = "Both of you, at once"
+            desktop.send(f"PRIVMSG HelpServ,bob :{both}")
+            expect_ciphered(friend.next_message("bob's copy", sender="alice")[3], both)
+            expect_equal(service.next_message("the service's copy")[3], both, "the service's copy")
+            # A line from another module comes whole: refused, none gets it as typed.
+            desktop.command("*status", "loadmod send_raw")
+            desktop.send(f"PRIVMSG *send_raw :server alice t PRIVMSG HelpServ,bob :{both}")
+            notices = [m[1:] for m in desktop.messages() if m[0] == MODULE]
+            expect_equal(notices, [("NOTICE", "alice", "Not sent: a message to several targets at once is not "
+                                                       f"translated; send it to each. As typed: {both}")],
+                         "a raw line to bob and the service")
+            desktop.command("*status", "unloadmod send_raw")
             # ZNC echoes a query line only to clients that asked for it.
             expect_equal([m for m in phone.messages() if m[2] == "bob"], [], "what the phone was shown")
 
@@ -592,6 +606,11 @@ def run(args, server, suite, traces):
                 if not any(re.search(rf"\| {re.escape(target)} .*{re.escape(received)}.*{re.escape(sent)}", line)
                            for line in table):
                     raise Failure(f"show after the restart has no {target}: {table}")
+            # The settings of a long name, under a key fitted to ZNC's store, are read again and listed.
+            rows = [line for line in attach("desktop-h-again", network="h", nick="alice4").command(MODULE, "show")
+                    if line.startswith("| ")][1:]
+            if len(rows) != 2 or not any("..." in row and TO_ZORVEK in row for row in rows):
+                raise Failure(f"show on network h after the restart lists {rows}")
             desktop.send(f"PRIVMSG bob :{typed}")
             expect_equal(friend.next_message("the line after the restart", sender="alice")[3], wire_of[typed],
                          "the line after the restart")
