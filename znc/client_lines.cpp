@@ -14,8 +14,8 @@ namespace zorvek_znc {
 
 namespace {
 
-constexpr std::size_t kIrcLineBytes = 512;      // CR LF included
-constexpr std::size_t kLeastTextBytes = 64;     // even for a nick that leaves less
+constexpr std::size_t kIrcLineBytes = 512;   // CR LF included
+constexpr std::size_t kLeastTextBytes = 64;  // even for a nick that leaves less
 constexpr std::string_view kHost = "!znc@znc.in ";
 
 }  // namespace

@@ -19,9 +19,8 @@ zorvek_bridge::ClientWords WordsFor(const CModule& module, bool admin, const std
     fix = "put user_zorvek.so in " + std::string(module.GetModDataDir()) +
           " or name the file as the module's argument (" + reload + " /path/to/user_zorvek.so)";
   } else {
-    fix = "put user_zorvek.so where the module's argument, " + admin_argument + ", leads, or name another (" +
-          reload + " /path/to/user_zorvek.so; " + reload + " alone looks in " +
-          std::string(module.GetModDataDir()) + " first)";
+    fix = "put user_zorvek.so where the module's argument, " + admin_argument + ", leads, or name another (" + reload +
+          " /path/to/user_zorvek.so; " + reload + " alone looks in " + std::string(module.GetModDataDir()) + " first)";
   }
   const std::string clear = "clear the target's settings with /msg " + std::string(module.GetModNick()) +
                             " clear TARGET, or on the module's web page";
@@ -38,9 +37,7 @@ NetworkContext::NetworkContext(CModule& module, std::string_view argument)
       storage(module),
       bridge(storage, loaded, WordsFor(module, MayNameModuleFile(module), AdminArgument())) {}
 
-std::string NetworkContext::AdminArgument() const {
-  return MayNameModuleFile(module) ? argument : std::string();
-}
+std::string NetworkContext::AdminArgument() const { return MayNameModuleFile(module) ? argument : std::string(); }
 
 bool NetworkContext::ArgumentRefused() const { return !argument.empty() && !MayNameModuleFile(module); }
 
@@ -61,9 +58,9 @@ std::string NetworkContext::ModuleStatus() {
   if (loaded->LastKnown() != zorvek_bridge::ModuleOnDemand::Known::kCannotRun) {
     return status + "user_zorvek is loaded from the module's own places.";
   }
-  return status + "Zorvek cannot run (" + loaded->Reason() + "). To fix it, " +
-         WordsFor(module, false, {}).fix_module + "; or, to send as typed or show what you receive as it came, " +
-         WordsFor(module, false, {}).send_as_typed + ".";
+  return status + "Zorvek cannot run (" + loaded->Reason() + "). To fix it, " + WordsFor(module, false, {}).fix_module +
+         "; or, to send as typed or show what you receive as it came, " + WordsFor(module, false, {}).send_as_typed +
+         ".";
 }
 
 }  // namespace zorvek_znc

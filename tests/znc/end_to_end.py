@@ -449,16 +449,18 @@ def run(args, server, suite, traces):
                 mallory.send(f"PRIVMSG *status :reloadmod zorvek {argument}")
                 replies = [f"{sender}: {text}".replace(argument, "ARGUMENT")
                            for sender, _, _, text in mallory.messages()]
-                if not any("Only a ZNC admin may name a file" in line for line in replies):
-                    raise Failure(f"{what}: reloadmod answered {replies}")
+                refusal_told = any("Only a ZNC admin may name a file" in line for line in replies)
                 answers[what] = replies
+                # Loaded all the same, from the module's own places, with the
+                # settings kept; the first command is the first try to load.
+                command_replies = mallory.command(MODULE, "out bob")
                 if os.path.exists(marker):
                     raise Failure(f"{what}: the library ran in ZNC")
                 if not znc.running():
                     raise Failure(f"{what}: ZNC ended")
-                # Loaded all the same, from the module's own places, with the
-                # settings kept.
-                expect_equal(mallory.command(MODULE, "out bob"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                if not refusal_told:
+                    raise Failure(f"{what}: reloadmod answered {replies}")
+                expect_equal(command_replies, [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
                              f"out bob after {what}")
             expect_equal(answers["a missing file"], answers["a file that is no library"],
                          "the answers for a missing file and one that is no library")

@@ -60,7 +60,9 @@ TEST(TargetNames, LongNamesShownShortAndApart) {
   for (int i = 0; i < 60; ++i) accented += "\xC3\xA9";
   const std::string shown = ShownName(accented);
   EXPECT_EQ(shown.substr(0, shown.find("...")).size() % 2, 0U) << shown;
-  EXPECT_EQ(ShownName("a\x01" "b\x7F"), "a?b?");
+  EXPECT_EQ(ShownName("a\x01"
+                      "b\x7F"),
+            "a?b?");
 }
 
 }  // namespace
