@@ -44,7 +44,7 @@ FormOutcome ApplyForm(NetworkContext& context, CWebSock& socket) {
   settings.incoming = *incoming;
   settings.outgoing = *outgoing;
   context.bridge.Choose(key, settings);
-  if (context.bridge.StateOf(key).standing != zorvek_bridge::Standing::kCannotRun) return {};
+  if (context.bridge.Session() != nullptr) return {};
   std::string notice = "Saved for " + std::string(ShownName(FoldedName(target))) + ", but Zorvek cannot run";
   if (settings.outgoing != State::None) notice += ": what you send there is held back, not sent, until it runs";
   return {{}, notice + "."};
