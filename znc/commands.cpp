@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "client_lines.h"
+#include "module_loading.h"
 #include "target_names.h"
 
 namespace zorvek_znc {
@@ -19,23 +21,24 @@ using zorvek_bridge::StateName;
 void RunModuleCommand(NetworkContext& context, const char* word, const CString& line) {
   const CString target = line.Token(1);
   if (!IsTargetName(target)) {
-    context.module.PutModule("Name a nick or a channel: " + line.Token(0) + " TARGET [0|1|2]");
+    Tell(context.module, "Name a nick or a channel: " + line.Token(0) + " TARGET [0|1|2]");
     return;
   }
   const CString argument = line.Token(2, true).Trim_n();
   const zorvek_bridge::CommandAnswer answer =
       context.bridge.OnCommand(TargetKey(target), word, argument.empty() ? nullptr : argument.c_str());
-  for (const std::string& reply : answer.lines) context.module.PutModule(reply);
+  for (const std::string& reply : answer.lines) Tell(context.module, reply);
 }
 
 void Clear(NetworkContext& context, const CString& line) {
   const CString target = line.Token(1);
   if (!IsTargetName(target) || !line.Token(2).empty()) {
-    context.module.PutModule("Name a nick or a channel: clear TARGET");
+    Tell(context.module, "Name a nick or a channel: clear TARGET");
     return;
   }
   context.bridge.Choose(TargetKey(target), Settings{});
-  context.module.PutModule("Both settings of " + FoldedName(target) + " are None: sent as typed, shown as received.");
+  Tell(context.module,
+       "Both settings of " + ShownName(FoldedName(target)) + " are None: sent as typed, shown as received.");
 }
 
 void Show(NetworkContext& context) {
@@ -47,16 +50,20 @@ void Show(NetworkContext& context) {
     const Settings settings = context.bridge.SettingsOf(TargetKey(target));
     if (settings.incoming == State::None && settings.outgoing == State::None) continue;
     table.AddRow();
-    table.SetCell("Target", target);
+    table.SetCell("Target", ShownName(target));
     table.SetCell("Received", std::string(StateName(settings.incoming)));
     table.SetCell("Sent", std::string(StateName(settings.outgoing)));
   }
   if (table.empty()) {
-    context.module.PutModule("No target has a setting: everything is sent as typed and shown as received.");
+    Tell(context.module, "No target has a setting: everything is sent as typed and shown as received.");
   } else {
+    // Every cell is short (names by ShownName): each row fits a line.
     context.module.PutModule(table);
   }
-  context.module.PutModule(context.bridge.ModuleStatus());
+  if (const std::string argument = context.AdminArgument(); !argument.empty()) {
+    Tell(context.module, ArgumentNote(argument));
+  }
+  Tell(context.module, context.ModuleStatus());
 }
 
 }  // namespace

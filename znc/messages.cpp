@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client_lines.h"
 #include "irc_text.h"
 #include "name_spans.h"
 #include "target_names.h"
@@ -75,6 +76,35 @@ CString ConversationOfTarget(NetworkContext& context, const CString& target) {
   return CString(std::string(zorvek_bridge::WithoutStatusPrefix(target, statusmsg)));
 }
 
+// Whether a message to several names at once ("bob,#room") reaches one
+// whose setting wants a translation. Such a message is refused whole: one
+// text cannot go to each in its own way, and none may get it as typed.
+bool ReachesTranslatedTarget(NetworkContext& context, const CString& targets) {
+  if (targets.find(',') == CString::npos) return false;
+  VCString names;
+  targets.Split(",", names, false);
+  for (const CString& name : names) {
+    const CString conversation = ConversationOfTarget(context, name);
+    if (zorvek_bridge::IsServiceName(conversation)) continue;
+    const std::optional<std::string> key = KeyOf(conversation);
+    if (key && context.bridge.SettingsOf(*key).outgoing != State::None) return true;
+  }
+  return false;
+}
+
+// Refuses `message` to several names, one of them translated; CONTINUE
+// when it is not such a message.
+CModule::EModRet RefuseSeveralTargets(NetworkContext& context, const CMessage& message) {
+  if (!ReachesTranslatedTarget(context, message.GetParam(0))) return CModule::CONTINUE;
+  const std::optional<MessageText> text = TextOf(message);
+  if (!text) return CModule::CONTINUE;
+  Tell(context.module,
+       "Not sent: a message to several targets at once is not translated; send it to each. As typed: " +
+           std::string(text->Words()),
+       LineKind::kNotice);
+  return CModule::HALT;
+}
+
 }  // namespace
 
 CModule::EModRet CheckSendable(NetworkContext& context, CTargetMessage& message) {
@@ -89,12 +119,15 @@ CModule::EModRet CheckSendable(NetworkContext& context, CTargetMessage& message)
   if (!text) return CModule::CONTINUE;
   const zorvek_bridge::OutgoingAnswer answer = context.bridge.OnOutgoing(*key, text->Words(), {});
   if (answer.send) return CModule::CONTINUE;
-  context.module.PutModNotice(answer.notice);
+  Tell(context.module, answer.notice, LineKind::kNotice);
   return CModule::HALT;
 }
 
 CModule::EModRet RewriteOutgoing(NetworkContext& context, CMessage& line) {
   if (!line.GetCommand().Equals("PRIVMSG")) return CModule::CONTINUE;
+  // ZNC hands a client's message to each of its targets apart; a line from
+  // another module comes whole.
+  if (RefuseSeveralTargets(context, line) == CModule::HALT) return CModule::HALT;
   const CString target = ConversationOfTarget(context, line.GetParam(0));
   if (zorvek_bridge::IsServiceName(target)) return CModule::CONTINUE;
   const std::optional<std::string> key = KeyOf(target);
@@ -105,7 +138,7 @@ CModule::EModRet RewriteOutgoing(NetworkContext& context, CMessage& line) {
       context.bridge.OnOutgoing(*key, text->Words(), SpansOf(text->Words(), ChannelOf(context, target)));
   if (!answer.send) {
     // No client is known here: every client of the network is told.
-    context.module.PutModNotice(answer.notice);
+    Tell(context.module, answer.notice, LineKind::kNotice);
     return CModule::HALT;
   }
   Replace(line, *text, answer.text);
@@ -127,8 +160,24 @@ CModule::EModRet RewriteIncoming(NetworkContext& context, CTargetMessage& messag
   const zorvek_bridge::IncomingAnswer answer =
       context.bridge.OnIncoming(*key, text->Words(), SpansOf(text->Words(), channel));
   if (answer.shown) Replace(message, *text, *answer.shown);
-  if (answer.notice) context.module.PutModule(*answer.notice);
+  if (answer.notice) Tell(context.module, *answer.notice);
   return CModule::CONTINUE;
+}
+
+void FollowRename(NetworkContext& context, const CString& old_nick, const CString& new_nick) {
+  CIRCNetwork* network = context.module.GetNetwork();
+  // The user's own nick is no conversation.
+  if (network != nullptr && (FoldedName(old_nick) == FoldedName(network->GetCurNick()) ||
+                             FoldedName(new_nick) == FoldedName(network->GetCurNick()))) {
+    return;
+  }
+  const std::optional<std::string> old_key = KeyOf(old_nick);
+  const std::optional<std::string> new_key = KeyOf(new_nick);
+  if (!old_key || !new_key) return;
+  if (const std::optional<std::string> line =
+          context.bridge.OnRename(*old_key, *new_key, ShownName(old_nick), ShownName(new_nick))) {
+    Tell(context.module, *line, LineKind::kNotice);
+  }
 }
 
 }  // namespace zorvek_znc

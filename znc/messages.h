@@ -26,4 +26,8 @@ CModule::EModRet RewriteOutgoing(NetworkContext& context, CMessage& line);
 // shown translated as the setting of its query or channel says.
 CModule::EModRet RewriteIncoming(NetworkContext& context, CTargetMessage& message, bool in_channel);
 
+// Someone the network sees took a new nick: their settings follow them
+// (Bridge::OnRename), and the attached clients are told what happened.
+void FollowRename(NetworkContext& context, const CString& old_nick, const CString& new_nick);
+
 }  // namespace zorvek_znc

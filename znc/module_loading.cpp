@@ -1,72 +1,71 @@
 #include "module_loading.h"
 
 #include <znc/Modules.h>
+#include <znc/User.h>
 #include <znc/znc.h>
 
-#include <string>
 #include <system_error>
+
+#include "module_search.h"
 
 namespace zorvek_znc {
 
 namespace {
 
-// What tells apart the modules of two lists of places: the file the first
-// place that exists holds, or the whole list while none does.
-std::string ModuleIdentity(const std::vector<std::filesystem::path>& places) {
-  for (const std::filesystem::path& place : places) {
-    std::error_code error;
-    const std::filesystem::path file = std::filesystem::canonical(place, error);
-    if (!error) return "file:" + file.string();
-  }
-  std::string identity = "places:";
-  for (const std::filesystem::path& place : places) identity += place.string() + '\n';
-  return identity;
-}
-
-struct SharedEntry {
-  std::string identity;
-  std::weak_ptr<zorvek_bridge::ModuleOnDemand> module;
-};
-
-// Whether `module` was loaded from the file `identity` names.
-bool IsLoadedFrom(const zorvek_bridge::ModuleOnDemand& module, const std::string& identity) {
-  if (module.LoadedFrom().empty()) return false;
-  std::error_code error;
-  const std::filesystem::path file = std::filesystem::canonical(module.LoadedFrom(), error);
-  return !error && identity == "file:" + file.string();
+std::filesystem::path FromDataFolder(std::string_view path) {
+  std::filesystem::path file{std::string(path)};
+  if (file.is_relative()) file = std::filesystem::path(std::string(CZNC::Get().GetZNCPath())) / file;
+  return file.lexically_normal();
 }
 
 }  // namespace
 
-std::vector<std::filesystem::path> ModulePlaces(const CModule& module, std::string_view argument) {
-  // A relative path is taken from ZNC's data folder, never from wherever ZNC
-  // runs, nor from the system's library paths, where the OS loader would
-  // look for a bare file name.
-  std::string user_path(argument);
-  if (!user_path.empty() && std::filesystem::path(user_path).is_relative()) {
-    user_path = (std::filesystem::path(std::string(CZNC::Get().GetZNCPath())) / user_path).lexically_normal().string();
+bool MayNameModuleFile(const CModule& module) {
+  const CUser* user = module.GetUser();
+  return user != nullptr && user->IsAdmin();
+}
+
+std::optional<std::filesystem::path> ResolvedModuleFile(std::string_view path) {
+  if (path.empty()) return std::nullopt;
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::canonical(FromDataFolder(path), error);
+  if (error || !std::filesystem::is_regular_file(file, error) || error) return std::nullopt;
+  return file;
+}
+
+std::vector<std::filesystem::path> ModulePlaces(const CModule& module, std::string_view admin_argument) {
+  if (!admin_argument.empty()) {
+    if (std::optional<std::filesystem::path> file = ResolvedModuleFile(admin_argument)) return {*file};
+    std::error_code error;
+    const std::filesystem::path typed = FromDataFolder(admin_argument);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(typed, error))) return {typed};
+    return {};
   }
 #if defined(ZORVEK_ZNC_INSTALLED_MODULE)
   constexpr std::string_view kInstalled = ZORVEK_ZNC_INSTALLED_MODULE;
 #else
   constexpr std::string_view kInstalled;
 #endif
-  return zorvek_bridge::ModulePlaces(user_path, std::string(module.GetModPath()), kInstalled,
-                                     {std::filesystem::path(std::string(module.GetModDataDir()))});
+  std::vector<std::filesystem::path> places;
+  for (const std::filesystem::path& place :
+       zorvek_bridge::ModulePlaces({}, std::string(module.GetModPath()), kInstalled,
+                                   {std::filesystem::path(std::string(module.GetModDataDir()))})) {
+    std::error_code error;
+    if (std::optional<std::filesystem::path> file = ResolvedModuleFile(place.string())) {
+      places.push_back(*file);
+    } else if (!std::filesystem::exists(std::filesystem::symlink_status(place, error))) {
+      places.push_back(place);
+    }
+  }
+  return places;
 }
 
-std::shared_ptr<zorvek_bridge::ModuleOnDemand> SharedModule(const std::vector<std::filesystem::path>& places) {
-  // ZNC runs one module call at a time, on one thread.
-  static std::vector<SharedEntry> shared;
-  std::erase_if(shared, [](const SharedEntry& entry) { return entry.module.expired(); });
-  const std::string identity = ModuleIdentity(places);
-  for (const SharedEntry& entry : shared) {
-    std::shared_ptr<zorvek_bridge::ModuleOnDemand> module = entry.module.lock();
-    if (entry.identity == identity || IsLoadedFrom(*module, identity)) return module;
+std::string ArgumentNote(std::string_view admin_argument) {
+  if (const std::optional<std::filesystem::path> file = ResolvedModuleFile(admin_argument)) {
+    return "The module's argument is the only place looked in: " + file->string() + ".";
   }
-  auto module = std::make_shared<zorvek_bridge::ModuleOnDemand>([places] { return places; });
-  shared.push_back({identity, module});
-  return module;
+  return "The module's argument, " + FromDataFolder(admin_argument).string() +
+         ", leads to no regular file: nothing is loaded until it does.";
 }
 
 }  // namespace zorvek_znc

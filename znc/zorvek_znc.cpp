@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "client_lines.h"
 #include "commands.h"
 #include "messages.h"
 #include "network_context.h"
@@ -16,10 +17,19 @@ class ZorvekModule final : public CModule {
  public:
   MODCONSTRUCTOR(ZorvekModule) {}
 
+  // A file named by someone who is no admin is not loaded, and the module
+  // loads all the same, looking in its own places: refusing to load would
+  // leave the network's settings unkept, its messages sent as typed.
+  // Told to the network's clients, as ZNC shows no message of a reload.
   bool OnLoad(const CString& argument, CString&) override {
     context_ = std::make_unique<zorvek_znc::NetworkContext>(*this, argument.Trim_n());
     zorvek_znc::AddTranslationCommands(*context_);
+    if (const std::string message = context_->LoadMessage(); !message.empty()) zorvek_znc::Tell(*this, message);
     return true;
+  }
+
+  void OnNick(const CNick& nick, const CString& new_nick, const std::vector<CChan*>&) override {
+    zorvek_znc::FollowRename(*context_, nick.GetNick(), new_nick);
   }
 
   EModRet OnUserTextMessage(CTextMessage& message) override { return zorvek_znc::CheckSendable(*context_, message); }
@@ -51,7 +61,9 @@ class ZorvekModule final : public CModule {
 template <>
 void TModInfo<ZorvekModule>(CModInfo& info) {
   info.SetHasArgs(true);
-  info.SetArgsHelpText("Optional: the path of user_zorvek.so, the only place then looked in.");
+  info.SetArgsHelpText(
+      "Optional, for ZNC admins alone: the path of user_zorvek.so, the only place then looked in. "
+      "Anyone else's argument is not used.");
 }
 
 NETWORKMODULEDEFS(ZorvekModule, "Translates messages between English and Zorvek for every attached client")

@@ -20,11 +20,13 @@ ZNC, ngircd or strace is not installed.
 """
 
 import argparse
+import glob
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -35,6 +37,7 @@ from setting_texts import QUERY_TAIL, STATE_LIST, TO_ENGLISH, TO_ZORVEK  # noqa:
 from suite import Failure, Suite, empty_folder, missing_tools, skipped  # noqa: E402
 
 from irc_clients import IrcClient  # noqa: E402
+from scripted_server import ScriptedServer  # noqa: E402
 import znc_server  # noqa: E402
 from znc_server import Network, Znc  # noqa: E402
 import web_page  # noqa: E402
@@ -44,7 +47,10 @@ TIMESTAMP = r"\[\d\d:\d\d:\d\d\] "  # what ZNC puts before replayed text for cli
 
 
 SET_REPLIES = {"out": "Translation output set to: ", "in": "Translation input set to: "}
-SETTING_NAMES = {"1": TO_ENGLISH, "2": TO_ZORVEK}
+SETTING_NAMES = {"0": "None", "1": TO_ENGLISH, "2": TO_ZORVEK}
+CANNOT_RUN = "Zorvek cannot run (module not found; see /msg *zorvek show)"
+HELD_BACK = CANNOT_RUN + ": what you send here is held back, not sent, until it runs."
+IRC_LINE_BYTES = 512  # CR LF included
 
 
 def expect_set(client, command, where=None):
@@ -64,24 +70,67 @@ def online(friend, nicks):
     wait_until(all_there, "connection of " + ", ".join(nicks), poll=0.1)  # an ISON a poll
 
 
+def module_state(show):
+    """What the answer of `show` says of the module, its lines (cut at
+    spaces to fit IRC lines) joined again."""
+    starts = [index for index, line in enumerate(show)
+              if line.startswith(("Zorvek cannot run", "user_zorvek is loaded"))]
+    if not starts:
+        raise Failure(f"show says nothing of the module: {show}")
+    return " ".join(show[starts[0]:])
+
+
+def own_folder(path):
+    """Makes `path` a folder of the user ZNC runs as, when the test runs as root."""
+    os.makedirs(path, exist_ok=True)
+    if os.getuid() == 0:
+        user = znc_server.unprivileged_user()
+        os.chown(path, user.pw_uid, user.pw_gid)
+    return path
+
+
+def expect_short_lines(work):
+    """Every line *zorvek sent any client of the run, as the client received
+    its bytes, fits an IRC line: prefix, command and CR LF included (tags
+    aside, which IRC counts apart)."""
+    longest = 0
+    for record in glob.glob(os.path.join(work, "*.irc")):
+        for raw in open(record, "rb").read().split(b"\r\n"):
+            line = re.sub(rb"^@\S+ ", b"", raw)
+            if line.startswith(b":*zorvek!"):
+                longest = max(longest, len(line) + 2)
+                if len(line) + 2 > IRC_LINE_BYTES:
+                    raise Failure(f"a line of {len(line) + 2} bytes in {os.path.basename(record)}: {line[:120]!r}...")
+    if longest == 0:
+        raise Failure("no line from *zorvek was recorded")
+
+
 def run(args, server, suite, traces):
     password = znc_server.PASSWORD
-    spare = os.path.join(args.work, "spare")  # the module of network v, to take away
-    os.makedirs(spare, exist_ok=True)
-    spare_module = os.path.join(spare, "user_zorvek.so")
+    home = args.home_root
+    # The module of network v, to take away.
+    spare_module = os.path.join(own_folder(os.path.join(home, "spare")), "user_zorvek.so")
     shutil.copy(args.module, spare_module)
-    if os.getuid() == 0:
-        os.chown(spare, znc_server.unprivileged_user().pw_uid, znc_server.unprivileged_user().pw_gid)
+    # The library that must not run for mallory, and the file it would leave.
+    fixture = os.path.join(own_folder(os.path.join(home, "fixture")), "fixture.so")
+    shutil.copy(args.marker_fixture, fixture)
+    with open(os.path.join(home, "fixture", "notes.txt"), "w") as notes:
+        notes.write("not a library\n")
+    marker = os.path.join(own_folder(os.path.join(home, "marker")), "ran")
+    hostile = ScriptedServer()
     networks = [Network("t", "alice", channels=["#room"]), Network("u", "alice2", flood_protected=True),
                 # A relative path is taken from ZNC's data folder.
-                Network("v", "alice3", argument="../spare/user_zorvek.so")]
-    znc = Znc(args.work, args.znc_module, args.module, args.template_dir, server.port,
-              {"alice": networks, "mallory": []}, trace=os.path.join(args.work, "znc.strace"))
+                Network("v", "alice3", argument="../spare/user_zorvek.so"),
+                Network("h", "alice4", port=hostile.port)]
+    znc = Znc(args.work, home, args.znc_module, args.module, args.template_dir, server.port,
+              {"alice": networks, "mallory": [Network("m", "mallory"), Network("n", "mallory2")]},
+              trace=os.path.join(args.work, "znc.strace"), admins=("alice",),
+              environment={"ZORVEK_TEST_MARKER": marker})
     traces.append(znc.trace)
     clients = []
 
-    def attach(name, network="t", caps=(), nick="alice"):
-        client = IrcClient(name, znc.port, nick, args.work, password=f"alice/{network}:{password}", caps=caps)
+    def attach(name, network="t", caps=(), nick="alice", user="alice"):
+        client = IrcClient(name, znc.port, nick, args.work, password=f"{user}/{network}:{password}", caps=caps)
         clients.append(client)
         client.sync()  # what ZNC sends on attaching: joins, playback
         return client
@@ -101,7 +150,7 @@ def run(args, server, suite, traces):
         friend.wait(lambda line: line.split(" ")[1:2] == ["366"], "joining #room")
         service = IrcClient("service", server.port, "HelpServ", args.work)
         clients.append(service)
-        online(friend, ["alice", "alice2", "alice3"])
+        online(friend, ["alice", "alice2", "alice3", "mallory", "mallory2"])
         desktop = attach("desktop", caps=["znc.in/self-message"])
         phone = attach("phone")
 
@@ -113,8 +162,12 @@ def run(args, server, suite, traces):
                     raise Failure(f"help does not say {wanted!r}:\n{shown}")
             expect_set(desktop, "out bob 2")
             expect_equal(desktop.command(MODULE, "in bob"), ["Input translation is: None", QUERY_TAIL], "in bob")
-            expect_equal(desktop.command(MODULE, "out BOB 7"),
-                         ["7 is not a valid translation state. Valid states are:"] + STATE_LIST, "out BOB 7")
+            # Anything but a state's digit is refused, and changes nothing:
+            # the next case sends in Zorvek.
+            for bad in ("7", "abc", "on", "2x", "0x2", "1 2", "-1", "２"):
+                expect_equal(desktop.command(MODULE, f"out BOB {bad}"),
+                             [f"{bad} is not a valid translation state. Valid states are:"] + STATE_LIST,
+                             f"out BOB {bad}")
             expect_equal(desktop.command(MODULE, "out Bob"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
                          "the setting after a bad number, by the nick in another case")
             expect_equal(desktop.command(MODULE, "out"), ["Name a nick or a channel: out TARGET [0|1|2]"],
@@ -122,7 +175,8 @@ def run(args, server, suite, traces):
             table = desktop.command(MODULE, "show")
             if not any("bob" in line and TO_ZORVEK in line for line in table):
                 raise Failure(f"show lists no bob with {TO_ZORVEK}: {table}")
-            expect_equal(table[-1], f"user_zorvek is loaded from {znc.module_data()}/user_zorvek.so.",
+            # Alice is an admin: she is told the file, by its resolved name.
+            expect_equal(module_state(table), f"user_zorvek is loaded from {os.path.realpath(znc.module_data())}/user_zorvek.so.",
                          "the module's state")
             # The phone was told nothing of the desktop's commands.
             expect_equal(phone.messages(), [], "what the phone was sent meanwhile")
@@ -143,6 +197,20 @@ def run(args, server, suite, traces):
             desktop.send(f"PRIVMSG bob :{second}")
             wire = friend.next_message("the desktop's message", sender="alice")[3]
             expect_ciphered(wire, second)
+            # To bob and a service at once: ZNC hands each its own copy,
+            # which follows its own setting.
+            both = "Both of you, at once"
+            desktop.send(f"PRIVMSG HelpServ,bob :{both}")
+            expect_ciphered(friend.next_message("bob's copy", sender="alice")[3], both)
+            expect_equal(service.next_message("the service's copy")[3], both, "the service's copy")
+            # A line from another module comes whole: refused, none gets it as typed.
+            desktop.command("*status", "loadmod send_raw")
+            desktop.send(f"PRIVMSG *send_raw :server alice t PRIVMSG HelpServ,bob :{both}")
+            notices = [m[1:] for m in desktop.messages() if m[0] == MODULE]
+            expect_equal(notices, [("NOTICE", "alice", "Not sent: a message to several targets at once is not "
+                                                       f"translated; send it to each. As typed: {both}")],
+                         "a raw line to bob and the service")
+            desktop.command("*status", "unloadmod send_raw")
             # ZNC echoes a query line only to clients that asked for it.
             expect_equal([m for m in phone.messages() if m[2] == "bob"], [], "what the phone was shown")
 
@@ -280,20 +348,35 @@ def run(args, server, suite, traces):
             table = lone.command(MODULE, "show")
             if not any("bob" in line and TO_ZORVEK in line for line in table):
                 raise Failure(f"the setting is gone after the reload: {table}")
-            problem = table[-1]
+            problem = module_state(table)
             if not problem.startswith("Zorvek cannot run: user_zorvek is not loaded; looked in, in order: 1) "):
                 raise Failure(f"show says {problem!r}")
-            # The argument is the only place looked in.
-            if spare_module not in problem or znc.module_data() in problem or " 2) " in problem:
+            # The argument is the only place looked in; show names the ways out.
+            looked_in = problem.split(" To fix it, ")[0]
+            if spare_module not in looked_in or znc.module_data() in looked_in or " 2) " in looked_in:
                 raise Failure(f"the problem does not name the argument alone: {problem}")
+            if "clear TARGET" not in problem:
+                raise Failure(f"show names no way to send as typed: {problem!r}")
+
+            def refused(text, what):
+                """`text` sent to bob is refused: one notice, over as many
+                lines as the text takes, each a whole IRC line, and nothing
+                on the wire."""
+                lone.send(f"PRIVMSG bob :{text}")
+                lines = [m for m in lone.messages() if m[0] == MODULE]
+                if not lines or any(m[1] != "NOTICE" or m[2] != "alice3" for m in lines):
+                    raise Failure(f"{what}: *zorvek said {lines}")
+                notice = " ".join(m[3] for m in lines)
+                head = f"Not sent: {CANNOT_RUN}. As typed: "
+                if not notice.startswith(head) or notice[len(head):].split() != text.split():
+                    raise Failure(f"{what}: the notice says {notice!r}")
+                return lines
+
             secret = "meet me at the old mill"
-            lone.send(f"PRIVMSG bob :{secret}")
-            sender, command, target, notice = lone.next_message("the notice of the line not sent", command="NOTICE")
-            expect_equal((sender, target), (MODULE, "alice3"), "the notice's sender and target")
-            if not notice.startswith("Not sent: Zorvek cannot run: ") or not notice.endswith(f"As typed: {secret}"):
-                raise Failure(f"the notice says {notice!r}")
-            if "clear" not in notice:
-                raise Failure(f"the notice names no way to send as typed: {notice!r}")
+            expect_equal(len(refused(secret, "a short line")), 1, "lines of the notice of a short line")
+            long_text = " ".join(f"word{number:03}-\u00e9t\u00e9" for number in range(40))
+            if len(refused(long_text, "a long line")) < 2:
+                raise Failure("the notice of a long line was not cut")
             # Nothing went out: the friend's next line from ZNC is one sent after it.
             desktop.send("PRIVMSG #room :\x01VERSION\x01")
             sender, _, target, _ = friend.next_message("the line after the refused one")
@@ -305,18 +388,209 @@ def run(args, server, suite, traces):
                 expect_equal(lone.next_message("bob's line", sender="bob")[3], wire_of[typed], "bob's line as shown")
             lone.sync()
             told = [text for sender, _, _, text in lone.messages(lone.lines[start:]) if sender == MODULE]
-            if len(told) != 1 or not told[0].startswith("Received messages are not translated: Zorvek cannot run: "):
-                raise Failure(f"about the lines received, *zorvek said {told}")
-            expect_equal(lone.command(MODULE, "out bob 0")[0][:19], "Zorvek cannot run: ", "out bob 0 without it")
+            expect_equal(told, [f"Received messages are not translated: {CANNOT_RUN}."], "about the lines received")
+            # A choice made meanwhile is kept, by a command or on the page,
+            # and what is sent is held back until the module runs again.
+            expect_equal(lone.command(MODULE, "out bob 0"), [SET_REPLIES["out"] + "None", CANNOT_RUN + "."],
+                         "out bob 0 without it")
+            lone.send("PRIVMSG bob :sent as typed while it cannot run")
+            expect_equal(friend.next_message("the line with None", sender="alice3")[3],
+                         "sent as typed while it cannot run", "the line with None")
+            expect_equal(lone.command(MODULE, "out bob 2"), [SET_REPLIES["out"] + TO_ZORVEK, HELD_BACK],
+                         "out bob 2 without it")
+            refused(secret, "the line after out bob 2")
+            page = web_page.Http(znc.port).log_in("alice")
+            path = "/mods/network/v/zorvek/"
+            token = web_page.csrf_token(page.request(path)[1])
+            expect_equal(lone.command(MODULE, "out bob 0")[0], SET_REPLIES["out"] + "None", "out bob 0 again")
+            status, body = page.request(path, {"target": "bob", "in": "1", "out": "2", "_CSRF_Check": token})
+            if "held back, not sent, until it runs" not in body:
+                raise Failure(f"the page saved without saying what is held back ({status}): {body[-1500:]}")
+            expect_equal(lone.command(MODULE, "out bob"), [f"Output translation is: {TO_ZORVEK}", HELD_BACK],
+                         "the page's choice without the module")
+            refused(secret, "the line after the page's choice")
+            # The module back: the next line goes in Zorvek, with no reload.
+            shutil.copy(args.module, spare_module)
+            lone.send(f"PRIVMSG bob :{secret}")
+            expect_ciphered(friend.next_message("the line once the module is back", sender="alice3")[3], secret)
+            os.remove(spare_module)
+            lone.command("*status", "reloadmod zorvek ../spare/user_zorvek.so")
             expect_equal(lone.command(MODULE, "clear bob"),
                          ["Both settings of bob are None: sent as typed, shown as received."], "clear bob")
             lone.send("PRIVMSG bob :now as typed")
             expect_equal(friend.next_message("the line after clear", sender="alice3")[3], "now as typed",
                          "the line after clear")
+            shutil.copy(args.module, spare_module)
             detach(lone)
 
-        suite.case("without the module nothing is sent: the client is told, with the text; clear works without it",
+        suite.case("without the module nothing is sent: one notice with the text; a choice made meanwhile is kept",
                    module_missing)
+
+        def arguments_of_a_user_who_is_no_admin():
+            mallory = attach("mallory-m", network="m", nick="mallory", user="mallory")
+            expect_set(mallory, "out bob 2", "for mallory")
+            # What a user can leave in ZNC's data folder without a shell:
+            # a file under her own folder there (as a stock module writes
+            # one), and a link to the library.
+            planted = os.path.join(own_folder(os.path.join(znc.folder, "users", "mallory", "moddata", "planted")),
+                                   "planted.so")
+            shutil.copy(fixture, planted)
+            link = os.path.join(znc.folder, "link.so")
+            os.symlink(fixture, link)
+            znc.give_away(planted)
+            system_library = next((path for path in ("/lib/x86_64-linux-gnu/libc.so.6", "/lib/aarch64-linux-gnu/libc.so.6",
+                                                     "/usr/lib/libc.so.6") if os.path.exists(path)), "/usr/lib/libc.so.6")
+            arguments = [("an absolute path", fixture), ("a relative path out of the data folder", "../fixture/fixture.so"),
+                         ("a link", "link.so"), ("a file in the data folder", "users/mallory/moddata/planted/planted.so"),
+                         ("a system library", system_library), ("a missing file", "../fixture/missing.so"),
+                         ("a file that is no library", "../fixture/notes.txt")]
+            answers = {}
+            for what, argument in arguments:
+                mallory.send(f"PRIVMSG *status :reloadmod zorvek {argument}")
+                replies = [f"{sender}: {text}".replace(argument, "ARGUMENT")
+                           for sender, _, _, text in mallory.messages()]
+                refusal_told = any("Only a ZNC admin may name a file" in line for line in replies)
+                answers[what] = replies
+                # Loaded all the same, from the module's own places, with the
+                # settings kept; the first command is the first try to load.
+                command_replies = mallory.command(MODULE, "out bob")
+                if os.path.exists(marker):
+                    raise Failure(f"{what}: the library ran in ZNC")
+                if not znc.running():
+                    raise Failure(f"{what}: ZNC ended")
+                if not refusal_told:
+                    raise Failure(f"{what}: reloadmod answered {replies}")
+                expect_equal(command_replies, [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                             f"out bob after {what}")
+            expect_equal(answers["a missing file"], answers["a file that is no library"],
+                         "the answers for a missing file and one that is no library")
+            mallory.send(f"PRIVMSG bob :{typed}")
+            expect_equal(friend.next_message("mallory's line", sender="mallory")[3], wire_of[typed], "mallory's line")
+            # No reply and no page of hers names a place of the server's.
+            shown = mallory.command(MODULE, "show") + mallory.command(MODULE, "help")
+            _, body = web_page.Http(znc.port).log_in("mallory").request("/mods/network/m/zorvek/")
+            if 'id="zorvek-status"' not in body:
+                raise Failure(f"mallory's page has no status: {body[-1500:]}")
+            for text in shown + [body]:
+                for place in (home, os.path.realpath(home), "/lib/", "/usr/"):
+                    if place in text:
+                        raise Failure(f"mallory is shown {place!r}: {text[:600]}")
+            # The same argument from an admin is loaded (the marker shows the
+            # library would have run), and reported by its resolved name.
+            admin = attach("desktop-v2", network="v", nick="alice3")
+            admin.send("PRIVMSG *status :reloadmod zorvek link.so")
+            replies = [text for _, _, _, text in admin.messages()]
+            if not any(os.path.realpath(fixture) in line for line in replies):
+                raise Failure(f"an admin's link is not reported by the file it leads to: {replies}")
+            admin.command(MODULE, "out bob")  # the first try to load it
+            if not os.path.exists(marker):
+                raise Failure("the library did not run for an admin: the test would see nothing")
+            os.remove(marker)
+            admin.command("*status", "reloadmod zorvek ../spare/user_zorvek.so")
+            detach(admin)
+            mallory.command("*status", "reloadmod zorvek")
+            detach(mallory)
+
+        suite.case("a file named by a user who is no admin never runs; her replies name no place of the server's",
+                   arguments_of_a_user_who_is_no_admin)
+
+        def one_copy_through_reloads():
+            senders = {"u": ("alice", "alice2"), "m": ("mallory", "mallory"), "n": ("mallory", "mallory2"),
+                       "t": ("alice", "alice")}
+            attached = {"t": desktop}
+            for network in ("u", "m", "n"):
+                user, nick = senders[network]
+                attached[network] = attach(f"reload-{network}", network=network, nick=nick, user=user)
+            for network in ("u", "m", "n"):
+                expect_set(attached[network], "out bob 2", f"on network {network}")
+
+            def works(network, step):
+                """The network's commands are answered and its setting holds on the wire."""
+                client = attached[network]
+                expect_equal(client.command(MODULE, "out bob"), [f"Output translation is: {TO_ZORVEK}", QUERY_TAIL],
+                             f"out bob on {network} {step}")
+                text = f"Check of {network} {step}"
+                client.send(f"PRIVMSG bob :{text}")
+                expect_ciphered(friend.next_message(f"the line of {network} {step}", sender=senders[network][1])[3],
+                                text)
+                if not znc.running():
+                    raise Failure(f"ZNC ended {step}")
+
+            # The file away, one network reloaded, the file back: the copy
+            # the others run is not set up again.
+            data_module = os.path.join(znc.module_data(), "user_zorvek.so")
+            os.rename(data_module, data_module + ".aside")
+            attached["m"].command("*status", "reloadmod zorvek")
+            expect_equal(attached["m"].command(MODULE, "out bob 2"), [SET_REPLIES["out"] + TO_ZORVEK, HELD_BACK],
+                         "out bob 2 on m without the file")
+            os.rename(data_module + ".aside", data_module)
+            for network in ("m", "n", "u", "t"):
+                works(network, "after the reload without the file")
+            # Unloaded and loaded again in several orders, down to none.
+            for order in (("m", "n", "u"), ("u", "t", "n", "m"), ("n", "m", "t", "u")):
+                step = "after unloading " + ", ".join(order)
+                for number, network in enumerate(order):
+                    attached[network].command("*status", "unloadmod zorvek")
+                    for other in attached:
+                        if other not in order[:number + 1]:
+                            works(other, f"{step}: {network} unloaded")
+                for network in reversed(order):
+                    attached[network].command("*status", "loadmod zorvek")
+                    works(network, f"{step}: {network} loaded again")
+            for network in ("u", "m", "n"):
+                detach(attached[network])
+
+        suite.case("one copy of the module, set up once: reloads and unloads in any order over two users",
+                   one_copy_through_reloads)
+
+        def hostile_names():
+            client = attach("desktop-h", network="h", nick="alice4")
+            odd = "\u00e9\u00df[]\\^{}|`_-\udcff\udcfe"
+            first = "n" + odd * 30  # over 300 bytes
+            second = first[:-1] + "X"  # the same but for its last byte
+            third = "m" + odd * 31
+            for name in (first, second, third):
+                if len(name.encode("utf-8", "surrogateescape")) < 300:
+                    raise Failure("the names are too short")
+            expect_set(client, f"in {first} 1", "for a long nick")
+            expect_set(client, "out dave 1", "for dave")
+
+            def shown(name, what):
+                hostile.send(f":{name}!u@h PRIVMSG alice4 :{wire_of[typed]}")
+                return client.next_message(what, command="PRIVMSG")[3]
+
+            expect_equal(shown(first, "the long nick's line"), f"[Translated: {typed}]", "the long nick's line")
+            expect_equal(shown(second, "the other long nick's line"), wire_of[typed], "the other long nick's line")
+            # A name beyond any IRC line, with control bytes: shown as it came.
+            expect_equal(shown("\x01\x02" + "x" * 1000, "the longest name's line"), wire_of[typed],
+                         "the longest name's line")
+            # The long nick takes a new name: its settings follow it.
+            hostile.send(f":{first}!u@h NICK :{third}")
+            notice = client.next_message("the notice of the nick change", command="NOTICE")[3]
+            if not notice.startswith("Zorvek settings follow ") or "received: English" not in notice:
+                raise Failure(f"the nick change was told as {notice!r}")
+            expect_equal(shown(third, "the renamed nick's line"), f"[Translated: {typed}]", "the renamed nick's line")
+            expect_equal(shown(first, "the old nick's line"), wire_of[typed], "a line from the old nick")
+            # To a nick with settings of its own: they are kept.
+            hostile.send(f":{third}!u@h NICK :dave")
+            notice = client.next_message("the notice of the clash", command="NOTICE")[3]
+            if not notice.startswith("dave has Zorvek settings of its own, kept"):
+                raise Failure(f"the clash was told as {notice!r}")
+            expect_equal(shown("dave", "dave's line"), wire_of[typed], "dave's line")
+            # Only dave has settings now: no long nick kept any.
+            rows = [line for line in client.command(MODULE, "show") if line.startswith("| ")][1:]
+            if len(rows) != 1 or not re.match(rf"^\| dave +\| None +\| {re.escape(TO_ENGLISH)} +\|$", rows[0]):
+                raise Failure(f"show after the renames lists {rows}")
+            expect_equal(client.command(MODULE, f"in {second} 2"), [SET_REPLIES["in"] + TO_ZORVEK],
+                         "a setting for the other long nick")
+            if not any("..." in line for line in client.command(MODULE, "show")):
+                raise Failure("show does not list the long nick, shortened")
+            if not znc.running():
+                raise Failure("ZNC ended")
+            detach(client)
+
+        suite.case("names of any length and bytes from a server: ZNC stays up, their settings apart, renames followed",
+                   hostile_names)
 
         if args.chromium or args.web:
             web_page.cases(suite, args, znc, desktop, friend, wire_of, typed)
@@ -334,6 +608,11 @@ def run(args, server, suite, traces):
                 if not any(re.search(rf"\| {re.escape(target)} .*{re.escape(received)}.*{re.escape(sent)}", line)
                            for line in table):
                     raise Failure(f"show after the restart has no {target}: {table}")
+            # The settings of a long name, under a key fitted to ZNC's store, are read again and listed.
+            rows = [line for line in attach("desktop-h-again", network="h", nick="alice4").command(MODULE, "show")
+                    if line.startswith("| ")][1:]
+            if len(rows) != 2 or not any("..." in row and TO_ZORVEK in row for row in rows):
+                raise Failure(f"show on network h after the restart lists {rows}")
             desktop.send(f"PRIVMSG bob :{typed}")
             expect_equal(friend.next_message("the line after the restart", sender="alice")[3], wire_of[typed],
                          "the line after the restart")
@@ -392,25 +671,28 @@ def run(args, server, suite, traces):
                 detach(client)
 
         suite.case("a crowd of attached clients is delivered every line of a long run", load)
+        suite.case("every line *zorvek sent a client fits an IRC line", lambda: expect_short_lines(args.work))
     finally:
         for client in list(clients):
             client.close()
         znc.stop()
+        hostile.stop()
 
     def places_looked_in():
         # A ZNC whose data folder for the module lacks user_zorvek.so: the
         # places in order, then the one where installation puts it, found
         # from the ZNC module's folder as a package lays them out.
-        lone = Znc(args.work, args.znc_module, None, args.template_dir, server.port, {"dave": [Network("t", "dave")]},
-                   trace=os.path.join(args.work, "lone.strace"), name="lone")
+        lone = Znc(args.work, home, args.znc_module, None, args.template_dir, server.port,
+                   {"dave": [Network("t", "dave")]}, trace=os.path.join(args.work, "lone.strace"), name="lone",
+                   admins=("dave",))
         traces.append(lone.trace)
         lone.start()
         client = None
         try:
             client = IrcClient("dave", lone.port, "dave", args.work, password=f"dave/t:{password}")
-            problem = client.command(MODULE, "show")[-1]
-            data = lone.module_data() + "/user_zorvek.so"
-            installed = os.path.join(lone.folder, "user_zorvek", "user_zorvek.so")
+            problem = module_state(client.command(MODULE, "show"))
+            data = os.path.realpath(lone.module_data()) + "/user_zorvek.so"
+            installed = os.path.join(os.path.realpath(lone.folder), "user_zorvek", "user_zorvek.so")
             if not problem.startswith("Zorvek cannot run: user_zorvek is not loaded; looked in, in order: 1) "):
                 raise Failure(f"show says {problem!r}")
             for place in (data, installed):
@@ -423,7 +705,7 @@ def run(args, server, suite, traces):
             lone.give_away(os.path.dirname(installed))
             expect_equal(client.command(MODULE, "out bob"), ["Output translation is: None", QUERY_TAIL],
                          "out bob once the module is in place")
-            expect_equal(client.command(MODULE, "show")[-1], f"user_zorvek is loaded from {installed}.",
+            expect_equal(module_state(client.command(MODULE, "show")), f"user_zorvek is loaded from {installed}.",
                          "where it is loaded from")
         finally:
             if client is not None:
@@ -452,6 +734,7 @@ def main():
     parser.add_argument("--znc-module", required=True, help="the built zorvek.so (ZNC module)")
     parser.add_argument("--module", required=True, help="the built user_zorvek.so")
     parser.add_argument("--template-dir", required=True, help="the ZNC module's tmpl folder")
+    parser.add_argument("--marker-fixture", required=True, help="the library that leaves a marker when loaded")
     parser.add_argument("--work", required=True)
     parser.add_argument("--load-clients", type=int, default=20)
     parser.add_argument("--load-lines", type=int, default=10000)
@@ -474,7 +757,7 @@ def main():
         print("SKIP the page in Chromium: " + ("chromium is not installed" if args.in_namespace else
                                                "it runs only as root, in a network namespace of its own"))
 
-    for name in ("znc_module", "module", "template_dir"):
+    for name in ("znc_module", "module", "template_dir", "marker_fixture"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
     args.work = empty_folder(args.work)
     if os.getuid() == 0:
@@ -486,6 +769,11 @@ def main():
     except RuntimeError as error:
         print(f"FAIL setting up: {error}")
         return 1
+    # ZNC's and Chromium's folders, where their unprivileged user can reach
+    # them (the work folder may lie under a home only root can enter);
+    # copied into the work folder at the end.
+    args.home_root = tempfile.mkdtemp(prefix="zorvek-znc-")
+    os.chmod(args.home_root, 0o755)
     try:
         run(args, server, suite, traces)
     except (Failure, RuntimeError, OSError) as failure:
@@ -493,6 +781,8 @@ def main():
         suite.failures.append("setup")
     finally:
         server.stop()
+        shutil.copytree(args.home_root, os.path.join(args.work, "homes"), symlinks=True, ignore_dangling_symlinks=True)
+        shutil.rmtree(args.home_root, ignore_errors=True)
     # Nothing of ZNC's (nor Chromium's) left loopback. In the namespace
     # nothing else can be reached: what tried is named.
     for trace in traces + web_page.traces(args):

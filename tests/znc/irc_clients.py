@@ -53,7 +53,8 @@ class IrcClient:
         self.wait(lambda line: line.split(" ")[1:2] == ["001"], "welcome")
 
     def send(self, line):
-        self.socket.sendall(line.encode() + b"\r\n")
+        """`line` in UTF-8; a byte that is none is given as a surrogate escape ("\\udcff")."""
+        self.socket.sendall(line.encode("utf-8", "surrogateescape") + b"\r\n")
 
     def read_some(self, timeout):
         ready, _, _ = select.select([self.socket], [], [], max(timeout, 0))

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 namespace {
 
 using zorvek_znc::FoldedName;
 using zorvek_znc::IsTargetName;
+using zorvek_znc::ShownName;
 using zorvek_znc::TargetKey;
 using zorvek_znc::TargetOfKey;
 
@@ -42,6 +44,25 @@ TEST(TargetNames, KeysOfTargetsAndNothingElse) {
   for (const char* key : {"defaults", "target.", "target.Bob", "target.two words", "targets.bob", "xtarget.bob"}) {
     EXPECT_FALSE(TargetOfKey(key).has_value()) << key;
   }
+}
+
+TEST(TargetNames, LongNamesShownShortAndApart) {
+  const std::string longest(zorvek_znc::kMaxShownNameLength, 'x');
+  EXPECT_EQ(ShownName("bob"), "bob");
+  EXPECT_EQ(ShownName(longest), longest);
+  // Two names alike but for their last byte: shown short, and told apart.
+  std::string first = std::string(300, 'a') + "1";
+  std::string second = std::string(300, 'a') + "2";
+  EXPECT_LE(ShownName(first).size(), zorvek_znc::kMaxShownNameLength);
+  EXPECT_NE(ShownName(first), ShownName(second));
+  // Never cut inside a UTF-8 character; control bytes never reach a line.
+  std::string accented;
+  for (int i = 0; i < 60; ++i) accented += "\xC3\xA9";
+  const std::string shown = ShownName(accented);
+  EXPECT_EQ(shown.substr(0, shown.find("...")).size() % 2, 0U) << shown;
+  EXPECT_EQ(ShownName("a\x01"
+                      "b\x7F"),
+            "a?b?");
 }
 
 }  // namespace

@@ -74,8 +74,9 @@ class Chromium:
     on its fd 3, answers and events on its fd 4, each a JSON text ended by
     a NUL byte."""
 
-    def __init__(self, work, trace):
-        home = os.path.join(work, "chromium")
+    def __init__(self, work, trace, home_root):
+        """`home_root`: a folder the unprivileged user can reach, for Chromium's home."""
+        home = os.path.join(home_root, "chromium")
         os.makedirs(home, exist_ok=True)
         command_read, self.command_write = os.pipe()
         self.answer_read, answer_write = os.pipe()
@@ -218,6 +219,13 @@ def cases(suite, args, znc, desktop, friend, wire_of, typed):
         if desktop.command("*zorvek", "clear #<b>x</b>") != [
                 "Both settings of #<b>x</b> are None: sent as typed, shown as received."]:
             raise Failure("the channel set on the page has no settings to clear")
+        # A field that is not exactly a state is refused, as in a command: nothing changes.
+        for bad in ("abc", "on", "2x", "0x2", "1 2", ""):
+            status, body = owner.request(PAGE, {"target": "bob", "in": "0", "out": bad, "_CSRF_Check": token})
+            if "Nothing was changed" not in body:
+                raise Failure(f"the page took {bad!r} for a state ({status})")
+            if desktop.command("*zorvek", "out bob") != expected:
+                raise Failure(f"the page's field {bad!r} changed the setting")
         # A name no target can have is refused, and stored nowhere.
         status, body = owner.request(PAGE, {"target": "two words", "in": "1", "out": "2", "_CSRF_Check": token})
         if "Name a nick or a channel." not in body:
@@ -230,7 +238,7 @@ def cases(suite, args, znc, desktop, friend, wire_of, typed):
         return
 
     def in_chromium():
-        browser = Chromium(args.work, traces(args)[0])
+        browser = Chromium(args.work, traces(args)[0], args.home_root)
         try:
             browser.open_page()
             base = f"http://127.0.0.1:{znc.port}"

@@ -3,7 +3,8 @@ module installed as one user installs it (modules/zorvek.so, its data
 folder modules/zorvek/ with user_zorvek.so and the page's template), and a
 listener on 127.0.0.1 only. As root it runs as an unprivileged user
 (setpriv), since ZNC started as root waits 30 s first; its data folder is
-that user's."""
+that user's, in a folder of the run's own that the user can reach (the
+build folder may lie under a home only root can enter)."""
 
 import hashlib
 import os
@@ -18,7 +19,7 @@ PASSWORD = "zorvek-test-password"
 SALT = "zorvek-test-salt"
 
 USER = """<User {name}>
-\tAdmin = false
+\tAdmin = {admin}
 \tNick = {name}
 \tAltNick = {name}_
 \tIdent = {name}
@@ -40,7 +41,7 @@ NETWORK = """\t<Network {name}>
 \t\tNick = {nick}
 \t\tAltNick = {nick}_
 {flood}\t\tLoadModule = zorvek{argument}
-\t\tServer = 127.0.0.1 {irc_port}
+\t\tServer = 127.0.0.1 {port}
 {channels}\t</Network>
 """
 
@@ -69,19 +70,26 @@ class Network:
     """`flood_protected`: ZNC paces what goes to the server (a burst, then a
     queue sent on a timer); otherwise every line goes at once."""
 
-    def __init__(self, name, nick, argument="", channels=(), flood_protected=False):
+    def __init__(self, name, nick, argument="", channels=(), flood_protected=False, port=None):
+        """`port`: the IRC server's, when not the one all networks use."""
         self.name, self.nick, self.argument, self.channels = name, nick, argument, channels
         self.flood_protected = flood_protected
+        self.port = port
 
 
 class Znc:
     """A ZNC process over its data folder, which outlives it: start() again
     finds the settings the last run stored."""
 
-    def __init__(self, work, znc_module, module, template_dir, irc_port, users, trace=None, name="znc"):
-        """`users` maps a user's name to its Networks; `trace` names an strace
-        log; `module` (none: left out) goes into the module's data folder."""
-        self.folder = os.path.abspath(os.path.join(work, name))
+    def __init__(self, work, home, znc_module, module, template_dir, irc_port, users, trace=None, name="znc",
+                 admins=(), environment=None):
+        """`users` maps a user's name to its Networks, `admins` names the
+        admins among them; `trace` names an strace log; `module` (none: left
+        out) goes into the module's data folder. The data folder is made in
+        `home`, the log in `work`. `environment`: more variables for ZNC."""
+        self.name = name
+        self.folder = os.path.abspath(os.path.join(home, name))
+        self.environment = dict(environment or {})
         self.trace = trace
         self.process = None
         self.port = free_port()
@@ -103,15 +111,16 @@ class Znc:
                 # nothing at a rate under 0.3 s).
                 flood = "\t\tFloodBurst = 4\n\t\tFloodRate = 0.4\n" if network.flood_protected else "\t\tFloodRate = -1\n"
                 blocks += NETWORK.format(name=network.name, nick=network.nick, argument=argument,
-                                         irc_port=irc_port, channels=channels, flood=flood)
-            text += USER.format(name=name, hash=password_hash, salt=SALT, networks=blocks)
+                                         port=network.port or irc_port, channels=channels, flood=flood)
+            text += USER.format(name=name, admin="true" if name in admins else "false", hash=password_hash,
+                                salt=SALT, networks=blocks)
         with open(os.path.join(self.folder, "configs", "znc.conf"), "w") as out:
             out.write(CONFIG.format(port=self.port, users=text))
         self.run_as = None
         if os.getuid() == 0:
             self.run_as = unprivileged_user()
             self.give_away(self.folder)
-        self.log = open(os.path.join(work, f"{name}.log"), "ab")
+        self.log = open(os.path.join(work, f"{self.name}.log"), "ab")
 
     def give_away(self, path):
         """Makes `path` and all under it the files of the user ZNC runs as."""
@@ -131,7 +140,7 @@ class Znc:
                        "--clear-groups", "--"] + command
         if self.trace is not None:
             command = ["strace", "-f", "-qq", "-e", "trace=connect,sendto,sendmsg", "-o", self.trace + ".part"] + command
-        environment = dict(os.environ, HOME=self.folder)
+        environment = dict(os.environ, HOME=self.folder, **self.environment)
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
                                         env=environment, preexec_fn=end_with_this_script)
         if not wait_listening(self.port, self.process):
@@ -151,6 +160,9 @@ class Znc:
                 if line.startswith("VmRSS:"):
                     return int(line.split()[1])
         raise RuntimeError("no VmRSS")
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
 
     def stop(self):
         if self.process is None:
