@@ -125,6 +125,7 @@ def run(args, server, suite):
             typed = "Hello Bob, are you there? It is 5 o'clock."
             you.say("bob", typed)
             sender, target, wire = bob.next_message("your message", target="bob")
+            you.save_pane("query-sent")
             expect_equal((sender, target), ("alice", "bob"), "the message's sender and target")
             expect_ciphered(wire, typed)
             expect_equal(you.message("bob", "your message", "alice"), ("alice", typed), "what your window shows")
@@ -162,6 +163,25 @@ def run(args, server, suite):
             wait_until(lambda: zorvek_item(you) == "Zorvek: both ways", "the item of both ways")
 
         suite.case("a received message is shown translated where its window's input asks for it", received_both_ways)
+
+        def status_item_states():
+            you.goto("#room")
+            for incoming, outgoing, shown in (("0", "0", "Zorvek: off"), ("1", "0", "Zorvek: receiving"),
+                                              ("0", "2", "Zorvek: sending"), ("1", "2", "Zorvek: both ways")):
+                you.command("#room", f"/zorvek_in {incoming}")
+                you.command("#room", f"/zorvek_out {outgoing}")
+                wait_until(lambda: zorvek_item(you) == shown, f"the item {shown!r}")
+                you.save_pane(shown.replace("Zorvek: ", "channel-").replace(" ", "-"))
+            bob.send(f"PRIVMSG #room :{zorvek('Room words')}")
+            expect_equal(you.message("#room", "bob's message in #room", "bob"), ("bob", "[Translated: Room words]"),
+                         "what #room shows with /zorvek_in 1")
+            # The status window has no conversation: no item.
+            you.goto(None)
+            wait_until(lambda: "[Zorvek" not in you.status_bar(), "no item in the status window")
+            you.command("#room", "/zorvek_in 0")
+
+        suite.case("the status bar item shows each state of the window's conversation, and none without one",
+                   status_item_states)
 
         def actions():
             you.say("bob", "/me waves hello")
@@ -251,9 +271,10 @@ def run(args, server, suite):
             lines = you.command("bob", f"/zorvek module {missing}")
             if len(lines) != 1 or not lines[0].startswith("zorvek: Zorvek cannot run:") or missing not in lines[0]:
                 raise Failure(f"/zorvek module with a missing file: {lines}")
-            for text in ("secret words", "/me waves secretly"):
-                you.say("bob", text)
-                typed = text.replace("/me ", "")
+            for window, text in (("bob", "secret words"), ("bob", "/me waves secretly"),
+                                 ("#room", "/msg bob from elsewhere")):
+                you.say(window, text)
+                typed = text.replace("/me ", "").replace("/msg bob ", "")
                 line = you.wait_line("bob", lambda line: "Not sent:" in line or typed in line, f"the refusal of {text}")
                 if not (line.startswith("zorvek: Not sent: Zorvek cannot run (module not found; see /zorvek status)")
                         and line.endswith(f"As typed: {typed}")):
@@ -262,12 +283,13 @@ def run(args, server, suite):
             you.say("bob", "/notice bob probe")
             bob.wait(lambda line: line.startswith(":alice!") and " NOTICE bob :probe" in line, "your notice")
             expect_equal([m for m in bob.messages if m[0] == "alice"], [], "what went out while it could not run")
-            shown = you.lines("bob")
-            for typed in ("secret words", "waves secretly"):
+            shown = you.lines("bob") + you.lines("#room")
+            for typed in ("secret words", "waves secretly", "from elsewhere"):
                 if any(line.endswith(typed) and not line.startswith("zorvek:") for line in shown):
-                    raise Failure(f"the window shows {typed!r} as if sent: {shown[-6:]}")
+                    raise Failure(f"a window shows {typed!r} as if sent: {shown[-6:]}")
             you.goto("bob")
             wait_until(lambda: zorvek_item(you) == "Zorvek: cannot run", "the item of a module that cannot run")
+            you.save_pane("query-refused")
             coloured = you.status_bar(colours=True)
             if not re.search(r"Zorvek: \x1b\[[0-9;]*m+cannot run", coloured):
                 raise Failure(f"\"cannot run\" is not in a colour of its own: {coloured!r}")
@@ -286,9 +308,17 @@ def run(args, server, suite):
             expect_equal(bob.next_message("your message once it runs", target="bob")[2], zorvek("Now it works"),
                          "the wire once it runs")
             wait_until(lambda: zorvek_item(you) == "Zorvek: both ways", "the item once it runs")
+            you.save_pane("query-runs-again")
+
+        def fail_closed_then_back():
+            try:
+                fail_closed()
+            finally:
+                # The cases after it need the module, whatever this one found.
+                you.command("bob", "/zorvek module")
 
         suite.case("with user_zorvek missing nothing goes out, the window says so, and /zorvek module fixes it",
-                   fail_closed)
+                   fail_closed_then_back)
 
         hostile = HostileServer(WAIT)
         taps.append(hostile)
@@ -310,6 +340,16 @@ def run(args, server, suite):
             expect_equal(line, f"PRIVMSG {long_nick} :{zorvek('Hi long one')}", "what goes to the long nick")
             hostile.send(f":{long_nick}!u@127.0.0.1 PRIVMSG alice :{zorvek('Hello back')}")
             you.wait_line_window("long", lambda line: line.endswith("[Translated: Hello back]"), "its message")
+            # A message to a channel's operators (@#c, by the server's STATUSMSG) has the channel's settings.
+            you.open_window("#c", "/join -h #c")
+            you.command("#c", "/zorvek_in 1")
+            you.command("#c", "/zorvek_out 2")
+            hostile.send(f":eve!u@127.0.0.1 PRIVMSG @#c :{zorvek('For the operators')}")
+            you.wait_line_window("#c", lambda line: line.endswith("[Translated: For the operators]"),
+                                 "the message to #c's operators")
+            you.say("#c", "/msg @#c Ops only")
+            line = hostile.wait(lambda line: line.startswith("PRIVMSG @#c "), "your message to #c's operators")
+            expect_equal(line, f"PRIVMSG @#c :{zorvek('Ops only')}", "what goes to @#c")
             # A short nick of bytes the store does not take in a key.
             you.open_window("odd", f"/query -h {odd_nick}")
             you.command("odd", "/zorvek_in 1")

@@ -239,6 +239,13 @@ class Irssi:
             raise Failure(f"{self.name}: {failure}; {path} ends with {self._lines(path)[-3:]}; the screen:\n"
                           + self.pane()) from None
 
+    def save_pane(self, name):
+        """Keeps the screen as it is now in the folder "panes" of the work folder, to look at."""
+        folder = os.path.join(os.path.dirname(self.home), "panes")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, f"{self.name}-{name}.txt"), "w") as out:
+            out.write(self.pane())
+
     def status_bar(self, colours=False):
         """The window's status bar, the last but one line of the screen."""
         lines = self.pane(colours).rstrip("\n").split("\n")
