@@ -84,6 +84,8 @@ void Zorvek(const char* data, SERVER_REC*, WI_ITEM_REC* item) {
   const std::string_view text = Trimmed(data != nullptr ? data : "");
   const std::string_view word = text.substr(0, text.find(' '));
   if (word.empty() || zorvek_ascii::EqualsIgnoringCase(word, "status")) {
+    // Asked for, it looks again: a file put in place since shows as loaded.
+    loaded->bridge.Session();
     PrintModuleStatus(item);
     if (const std::optional<std::string> key = ItemKey(item)) PrintState(item, *key);
   } else if (zorvek_ascii::EqualsIgnoringCase(word, "module")) {

@@ -373,6 +373,8 @@ def run(args, server, suite):
 
         def restart_keeps_settings():
             nonlocal you
+            # irssi's /quit waits for a server that never closes: this one closes first.
+            hostile.close()
             stop(you)
             you = start("you", "alice", trace_name="you-restarted")
             you.open_window("bob", "/query bob")
@@ -395,6 +397,43 @@ def run(args, server, suite):
                          "the long nick's setting after the restart")
 
         suite.case("a restart keeps each conversation's settings, under plain and fitted keys", restart_keeps_settings)
+
+        def unload_and_load_again():
+            lines = you.command(None, "/unload zorvek")
+            if not any("Unloaded module zorvek" in line for line in lines):
+                raise Failure(f"/unload zorvek printed {lines}")
+            you.command(None, "/load zorvek")
+            expect_equal(you.command("bob", "/zorvek_in"), [f"zorvek: Input translation is: {TO_ENGLISH}", QUERY_TAIL],
+                         "the query's input once loaded again")
+
+        suite.case("/unload and /load again leave irssi running and the settings as they were", unload_and_load_again)
+
+        def installed_as_packaged():
+            # The module alone in a prefix's irssi module folder, as the package
+            # lays it out: user_zorvek is looked for in irssi's folder, beside
+            # the module, then where it installs under the same prefix.
+            prefix = os.path.join(args.work, "prefix")
+            folder = os.path.join(prefix, args.irssi_module_dir)
+            os.makedirs(folder, exist_ok=True)
+            shutil.copy(args.irssi_module, os.path.join(folder, "libzorvek_core.so"))
+            lone = Irssi("lone", "dave", args.work, server.port, connect=False)
+            clients.append(lone)
+            lone.command(None, f"/load {os.path.join(folder, 'libzorvek_core.so')}")
+            line = lone.wait_line(None, lambda line: "Zorvek cannot run" in line, "the problem at load")
+            own = os.path.join(lone.home, "modules", "user_zorvek", "user_zorvek.so")
+            beside = os.path.join(folder, "user_zorvek", "user_zorvek.so")
+            installed_module = os.path.join(prefix, args.module_dir, "user_zorvek.so")
+            places = [line.find(place + ";") for place in (own, beside, installed_module)]
+            if -1 in places or places != sorted(places):
+                raise Failure(f"the problem does not name {own}, {beside}, {installed_module} in order: {line}")
+            os.makedirs(os.path.dirname(installed_module), exist_ok=True)
+            shutil.copy(args.module, installed_module)
+            expect_equal(lone.command(None, "/zorvek status"), [f"zorvek: user_zorvek is loaded from {installed_module}."],
+                         "/zorvek once the module is where it installs")
+            stop(lone)
+
+        suite.case("installed as the package lays it out, it finds user_zorvek by its relative place, and says where "
+                   "it looked", installed_as_packaged)
     finally:
         for tap in taps:
             tap.close()
@@ -409,6 +448,8 @@ def main():
     parser.add_argument("--irssi-module", required=True, help="the built libzorvek_core.so")
     parser.add_argument("--module", required=True, help="the built user_zorvek.so")
     parser.add_argument("--help-files", dest="help", required=True, help="the folder of the /help texts")
+    parser.add_argument("--irssi-module-dir", required=True, help="where the irssi module installs, under the prefix")
+    parser.add_argument("--module-dir", required=True, help="where user_zorvek installs, under the prefix")
     parser.add_argument("--work", required=True)
     parser.add_argument("--trace-network", action="store_true",
                         help="trace every connect and send of irssi; fail on any address off loopback")

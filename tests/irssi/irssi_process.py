@@ -61,9 +61,13 @@ class Irssi:
         self.read = {}  # log file -> how many of its lines are taken
         self.window_names = {}  # the test's name of a window -> the name its log was opened under
         self.windows = {}  # the test's name of a window -> its number
-        for folder, _, files in os.walk(self.logs):
-            for file in files:
-                self.read[os.path.join(folder, file)] = len(self._lines(os.path.join(folder, file)))
+        # A new start takes none of the lines an earlier one logged.
+        for logs in (self.logs, os.path.join(self.home, "windows")):
+            for folder, _, files in os.walk(logs):
+                for file in files:
+                    self.read[os.path.join(folder, file)] = len(self._lines(os.path.join(folder, file)))
+        self.status = os.path.join(self.home, "status.log")
+        self.read[self.status] = len(self._lines(self.status))
         command = ["irssi", "--home", self.home, "-n", nick]
         if trace:
             command = ["strace", "-f", "-qq", "-e", "trace=connect,sendto,sendmsg",
@@ -75,12 +79,11 @@ class Irssi:
                        check=True, env=environment, preexec_fn=end_with_this_script)
         self.server_pid = int(self._tmux("display-message", "-p", "#{pid}").strip())
         self.pane_pid = int(self._tmux("display-message", "-p", "#{pane_pid}").strip())
-        self.status = os.path.join(self.home, "status.log")
         # Ready for what is typed once it draws its prompt.
         wait_until(lambda: "[(status)]" in self.pane(), f"{name}'s irssi drawn")
         # The status window's lines, which no conversation's log holds.
         self.type(f"/window log on {self.status}")
-        wait_until(lambda: os.path.exists(self.status), f"{name}'s status log")
+        wait_until(lambda: len(self._lines(self.status)) > self.read[self.status], f"{name}'s status log")
         self.marks = 0
 
     def _tmux(self, *args):
