@@ -242,8 +242,20 @@ def run(args, server, suite):
             english = {v: k for k, v in cipher.items()}
             back = "".join(english.get(c, c) for c in "".join(pieces))
             expect_equal(back.replace(" ", ""), words.replace(" ", ""), "the pieces, read back", limit=200)
+            # An action the module sends itself, cut by the core: each piece an action.
+            you.say("bob", "/me " + words)
+            pieces = []
+            while len("".join(pieces).replace(" ", "")) < len(words.replace(" ", "")):
+                piece = bob.next_message(f"action piece {len(pieces) + 1}", target="bob")[2]
+                if not (piece.startswith("\x01ACTION ") and piece.endswith("\x01")) or len(piece.encode()) > 450:
+                    raise Failure(f"action piece {len(pieces) + 1}: {piece!r}")
+                pieces.append(piece[len("\x01ACTION "):-1])
+            back = "".join(english.get(c, c) for c in "".join(pieces))
+            expect_equal(back.replace(" ", ""), words.replace(" ", ""), "the action's pieces, read back", limit=200)
+            if len(pieces) < 4:
+                raise Failure(f"the action went in {len(pieces)} pieces")
 
-        suite.case("a long line goes in pieces irssi cuts, each translated", long_line_in_pieces)
+        suite.case("a long line, and a long action, go in pieces, each translated", long_line_in_pieces)
 
         def nick_change():
             bob.send("NICK bob2")
