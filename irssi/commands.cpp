@@ -1,3 +1,4 @@
+// The module's commands, and /help for them from irssi's own folder.
 #include "commands.h"
 
 #include <fstream>
@@ -20,6 +21,7 @@ LoadedModule* loaded = nullptr;
 
 constexpr std::string_view kOutside =
     ": translation settings belong to IRC queries and channels; type it in one of them";
+constexpr std::string_view kDisconnected = ": this window's server is not connected; connect it first";
 constexpr std::string_view kUsage = "usage: /zorvek [status], or /zorvek module [PATH] (see /help zorvek)";
 
 // "in:English out:Zorvek" and the like, after the indicator's text.
@@ -33,7 +35,9 @@ void PrintState(WI_ITEM_REC* item, const std::string& key) {
 void RunModuleCommand(const char* word, const char* data, WI_ITEM_REC* item) {
   const std::optional<std::string> key = ItemKey(item);
   if (!key) {
-    PrintErrorFor(item, "/" + std::string(word) + std::string(kOutside));
+    // A query or channel of a server gone: its network, and so its key, is not known.
+    const bool disconnected = item != nullptr && IS_IRC_ITEM(item) && item->server == nullptr;
+    PrintErrorFor(item, "/" + std::string(word) + std::string(disconnected ? kDisconnected : kOutside));
     return;
   }
   const zorvek_bridge::CommandAnswer answer =

@@ -1,3 +1,4 @@
+// The state shared while the module is loaded, and the words of its ways out.
 #include "loaded_module.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Messages and actions sent and received, carried out as the IRC core answers.
 #include "messages.h"
 
 #include <cstring>

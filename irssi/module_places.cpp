@@ -1,3 +1,4 @@
+// This module's file, and the places user_zorvek is looked for from it.
 #include "module_places.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// irssi's server records as the IRC core's networks, and window items' keys.
 #include "networks.h"
 
 #include "irssi_api.h"

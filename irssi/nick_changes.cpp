@@ -1,3 +1,4 @@
+// A NICK received, handed to the IRC core once irssi has renamed the query.
 #include "nick_changes.h"
 
 #include <optional>

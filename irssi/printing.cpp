@@ -1,3 +1,4 @@
+// The module's lines printed in irssi's windows.
 #include "printing.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The settings file zorvek.conf, read and written with irssi's config API.
 #include "settings_storage.h"
 
 #include "ascii.h"

@@ -1,3 +1,4 @@
+// The status bar item "zorvek", drawn from the bridge's state of the window's conversation.
 #include "status_item.h"
 
 #include <optional>
