@@ -1,15 +1,14 @@
 # The irssi module's Debian package, user-zorvek-irssi, from the install
 # component "irssi" when it is built: libzorvek_core.so in irssi's system
 # module folder and the /help texts in irssi's help folder. For
-# packaging.cmake to include after its other components' blocks, where
-# zorvek_components lists the components, before it includes CPack.
+# packaging.cmake to include in its Debian branch after the other
+# components' blocks (its loop over zorvek_components names the package and
+# gives it its section and documents), before it includes CPack.
 if(NOT WIN32 AND irssi IN_LIST zorvek_components)
-  set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
   set(CPACK_COMPONENT_IRSSI_DEPENDS main)
-  set(CPACK_DEBIAN_IRSSI_PACKAGE_NAME user-zorvek-irssi)
-  set(CPACK_DEBIAN_IRSSI_PACKAGE_SECTION net)
   # irssi loads only the modules built for its own ABI, which Debian's irssi
-  # package names as a virtual package of its own, as its modules depend on.
+  # package provides as a virtual package, as Debian's irssi modules depend
+  # on it.
   set(CPACK_DEBIAN_IRSSI_PACKAGE_DEPENDS "irssi-abi-${ZORVEK_IRSSI_ABI_VERSION}")
   set(CPACK_DEBIAN_IRSSI_DESCRIPTION
       "Zorvek translation for the irssi IRC client
