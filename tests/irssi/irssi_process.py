@@ -7,12 +7,11 @@ Python's standard library only."""
 
 import os
 import re
-import signal
+import shlex
 import subprocess
-import time
 
 from checks import wait_until
-from processes import end_with_this_script
+from processes import end_with_this_script, stop_process
 from suite import Failure
 
 WAIT = 15.0  # seconds, the longest a step may take
@@ -73,17 +72,30 @@ class Irssi:
             command = ["strace", "-f", "-qq", "-e", "trace=connect,sendto,sendmsg",
                        "-o", os.path.join(work, f"{trace_name or name}.strace")] + command
         environment = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", TERM="screen")
-        # tmux's server forks away from this script: its pid is asked for below.
-        subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-s", "irssi",
-                        "-x", "200", "-y", "50", "--"] + command,
-                       check=True, env=environment, preexec_fn=end_with_this_script)
-        self.server_pid = int(self._tmux("display-message", "-p", "#{pid}").strip())
-        self.pane_pid = int(self._tmux("display-message", "-p", "#{pane_pid}").strip())
-        # Ready for what is typed once it draws its prompt.
-        wait_until(lambda: "[(status)]" in self.pane(), f"{name}'s irssi drawn")
-        # The status window's lines, which no conversation's log holds.
-        self.type(f"/window log on {self.status}")
-        wait_until(lambda: len(self._lines(self.status)) > self.read[self.status], f"{name}'s status log")
+        # The tmux server in the foreground (-D), a child of this script's
+        # own that ends with it, its one session made by its configuration.
+        script = os.path.join(work, f"{name}.sh")
+        with open(script, "w") as out:
+            out.write("exec " + " ".join(shlex.quote(part) for part in command) + "\n")
+        config = os.path.join(work, f"{name}.tmux.conf")
+        with open(config, "w") as out:
+            out.write(f'new-session -d -s irssi -x 200 -y 50 "sh {script}"\n')
+        if os.path.exists(self.socket):
+            os.remove(self.socket)  # an earlier start's
+        self.server = subprocess.Popen(["tmux", "-D", "-S", self.socket, "-f", config], stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment,
+                                       preexec_fn=end_with_this_script)
+        try:
+            wait_until(lambda: os.path.exists(self.socket), f"{name}'s tmux")
+            self.pane_pid = int(self._tmux("display-message", "-p", "-t", "irssi", "#{pane_pid}").strip())
+            # Ready for what is typed once it draws its prompt.
+            wait_until(lambda: "[(status)]" in self.pane(), f"{name}'s irssi drawn")
+            # The status window's lines, which no conversation's log holds.
+            self.type(f"/window log on {self.status}")
+            wait_until(lambda: len(self._lines(self.status)) > self.read[self.status], f"{name}'s status log")
+        except BaseException:
+            stop_process(self.server, f"{name}'s tmux")
+            raise
         self.marks = 0
 
     def _tmux(self, *args):
@@ -91,10 +103,15 @@ class Irssi:
                               text=True).stdout
 
     def alive(self):
+        """Whether irssi still runs: its tmux server does, and its pane's
+        process is neither gone nor a zombie (one whose parent, the server,
+        ended first is left to an init that may never reap it)."""
+        if self.server.poll() is not None:
+            return False
         try:
-            os.kill(self.pane_pid, 0)
-            return True
-        except OSError:
+            with open(f"/proc/{self.pane_pid}/stat") as stat:
+                return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+        except (OSError, IndexError):
             return False
 
     def type(self, text):
@@ -255,8 +272,8 @@ class Irssi:
         return lines[-2] if len(lines) >= 2 else ""
 
     def stop(self):
-        """Quits irssi, then ends its tmux server by its process id; returns
-        irssi's exit status as tmux saw it (0 when it quit by /quit)."""
+        """Quits irssi, then ends its tmux server; returns 0 when irssi quit
+        by /quit, 1 when it had to be ended."""
         status = 0
         if self.alive():
             try:
@@ -264,16 +281,6 @@ class Irssi:
                 wait_until(lambda: not self.alive(), f"{self.name}'s irssi to quit", WAIT)
             except Failure:
                 status = 1
-                os.kill(self.pane_pid, signal.SIGTERM)
-        try:
-            os.kill(self.server_pid, signal.SIGTERM)
-        except OSError:
-            pass
-        deadline = time.monotonic() + WAIT
-        while time.monotonic() < deadline:
-            try:
-                os.kill(self.server_pid, 0)
-            except OSError:
-                break
-            time.sleep(0.05)
+        # Ending the server ends what still runs in its pane.
+        stop_process(self.server, f"{self.name}'s tmux")
         return status
