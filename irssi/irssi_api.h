@@ -14,6 +14,7 @@ extern "C" {
 #include <irssi/src/core/channels.h>
 #include <irssi/src/core/commands.h>
 #include <irssi/src/core/levels.h>
+#include <irssi/src/core/misc.h>
 #include <irssi/src/core/modules.h>
 #include <irssi/src/core/nicklist.h>
 #include <irssi/src/core/queries.h>

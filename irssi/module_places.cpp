@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 #include "irssi_api.h"
 #include "module_search.h"
 
@@ -26,7 +28,14 @@ std::vector<std::filesystem::path> ModulePlaces(std::string_view user_path, cons
   if (const char* home = get_irssi_dir(); home != nullptr && home[0] != '\0') {
     own.push_back(std::filesystem::path(home) / "modules" / "user_zorvek");
   }
-  return zorvek_bridge::ModulePlaces(user_path, module_file, ZORVEK_IRSSI_INSTALLED_MODULE, own,
+  // "~/" stands for the home folder, as in irssi's own paths.
+  std::string path(user_path);
+  if (!path.empty()) {
+    char* converted = convert_home(path.c_str());
+    path = converted;
+    g_free(converted);
+  }
+  return zorvek_bridge::ModulePlaces(path, module_file, ZORVEK_IRSSI_INSTALLED_MODULE, own,
                                      {ZORVEK_IRSSI_PREFIX_MODULE_DIR, ZORVEK_IRSSI_PACKAGE_MODULE_DIR});
 }
 

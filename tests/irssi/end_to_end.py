@@ -38,7 +38,6 @@ QUERY_TAIL = "zorvek: " + setting_texts.QUERY_TAIL
 STATE_LIST = ["zorvek: " + line for line in setting_texts.STATE_LIST]
 ALPHABET = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 OUTSIDE = "zorvek: /zorvek_out: translation settings belong to IRC queries and channels; type it in one of them"
-ANSI = re.compile(r"\x1b\[[0-9;]*m")
 
 
 def install_for_one_user(home, args):
@@ -321,6 +320,11 @@ def run(args, server, suite):
                          "the wire once it runs")
             wait_until(lambda: zorvek_item(you) == "Zorvek: both ways", "the item once it runs")
             you.save_pane("query-runs-again")
+            # irssi's /set names the file too, "~/" for the home folder.
+            you.command("bob", "/set zorvek_module_path ~/modules/user_zorvek/user_zorvek.so")
+            expect_equal(you.command(None, "/zorvek"), [f"zorvek: user_zorvek is loaded from {installed}."],
+                         "/zorvek after /set zorvek_module_path ~/...")
+            you.command("bob", "/set -clear zorvek_module_path")
 
         def fail_closed_then_back():
             try:

@@ -71,7 +71,8 @@ class Irssi:
         if trace:
             command = ["strace", "-f", "-qq", "-e", "trace=connect,sendto,sendmsg",
                        "-o", os.path.join(work, f"{trace_name or name}.strace")] + command
-        environment = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", TERM="screen")
+        # HOME is the home folder too, so that "~/" stands for it.
+        environment = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", TERM="screen", HOME=self.home)
         # The tmux server in the foreground (-D), a child of this script's
         # own that ends with it, its one session made by its configuration.
         script = os.path.join(work, f"{name}.sh")
@@ -146,11 +147,8 @@ class Irssi:
         path = self.status if target is None else self.log_file(target, tag)
         return self._lines(path)
 
-    def wait_line(self, target, matches, what, tag="t"):
-        """The next line of the conversation's log (the status window's for
-        None) that `matches`, skipping those before it."""
-        path = self.status if target is None else self.log_file(target, tag)
-
+    def _wait_in(self, path, matches, what):
+        """The next line of the log `path` that `matches`, skipping those before it."""
         def found():
             lines = self._lines(path)
             for index in range(self.read.get(path, 0), len(lines)):
@@ -163,16 +161,17 @@ class Irssi:
         except Failure as failure:
             raise Failure(f"{self.name}: {failure}; {path} ends with {self._lines(path)[-3:]}") from None
 
+    def wait_line(self, target, matches, what, tag="t"):
+        """The next line of the conversation's log (the status window's for
+        None) that `matches`, skipping those before it."""
+        return self._wait_in(self.status if target is None else self.log_file(target, tag), matches, what)
+
     def message(self, target, what, sender=None, tag="t"):
         """(sender, text) of the next message in the conversation's log."""
         def wanted(line):
             match = MESSAGE.match(line)
             return match is not None and (sender is None or match.group(1) == sender)
         return MESSAGE.match(self.wait_line(target, wanted, what, tag)).groups()
-
-    def skip_to_end(self, target, tag="t"):
-        path = self.status if target is None else self.log_file(target, tag)
-        self.read[path] = len(self._lines(path))
 
     def window_log(self, target):
         """The log of the window the test calls `target` (the status window's for None)."""
@@ -187,19 +186,7 @@ class Irssi:
 
     def wait_line_window(self, target, matches, what):
         """The next line of the window's own log that `matches`."""
-        path = self.window_log(target)
-
-        def found():
-            lines = self._lines(path)
-            for index in range(self.read.get(path, 0), len(lines)):
-                if matches(lines[index]):
-                    self.read[path] = index + 1
-                    return lines[index]
-            return None
-        try:
-            return wait_until(found, what)
-        except Failure as failure:
-            raise Failure(f"{self.name}: {failure}; {path} ends with {self._lines(path)[-3:]}") from None
+        return self._wait_in(self.window_log(target), matches, what)
 
     def open_window(self, target, command):
         """Types `command` (/query NICK, /join #CHANNEL), which opens a window
