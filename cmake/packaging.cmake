@@ -4,8 +4,9 @@
 # per install component: user-zorvek from "main", user-zorvek-purple from the
 # libpurple bridge's "purple", user-zorvek-pidgin from the Pidgin indicator's
 # "pidgin", user-zorvek-weechat from the WeeChat bridge's "weechat",
-# user-zorvek-hexchat from the HexChat bridge's "hexchat" and user-zorvek-znc
-# from the ZNC module's "znc" when they are built.
+# user-zorvek-hexchat from the HexChat bridge's "hexchat", user-zorvek-znc
+# from the ZNC module's "znc" and user-zorvek-irssi from the irssi module's
+# "irssi" when they are built.
 # `cpack --config CPackSourceConfig.cmake` makes the source archive. Included
 # last, once every install rule is known.
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -205,6 +206,7 @@ every client attached to the bouncer, translating them between English and
 Zorvek, with settings of their own for each nick and channel, kept by ZNC,
 and a page in ZNC's web interface.")
   endif()
+  include(${PROJECT_SOURCE_DIR}/cmake/packaging_irssi.cmake)
 endif()
 
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -5,6 +5,7 @@
 
 #include "conversations.h"
 #include "hexchat_api.h"
+#include "irc/several_targets.h"
 #include "irc_lines.h"
 #include "irc_text.h"
 #include "message_spans.h"
@@ -44,6 +45,16 @@ enum class Kind {
 // with it; false when it is not the plug-in's to send (HexChat sends it as
 // it is: the setting is None, or `target` a service).
 bool SendTo(PluginContext& context, const std::string& target, std::string_view typed, Kind kind, bool in_channel) {
+  // One line to several at once cannot be translated for one of them alone.
+  const std::optional<std::string> several =
+      zorvek_bridge::irc::SeveralTargetsRefusal(target, typed, [&](std::string_view one) {
+        return !zorvek_bridge::IsServiceName(one) &&
+               context.bridge.SettingsOf(KeyFor(std::string(one))).outgoing != zorvek_bridge::State::None;
+      });
+  if (several) {
+    PrintError(*several);
+    return true;
+  }
   // What is said to a service is never translated.
   if (typed.empty() || zorvek_bridge::IsServiceName(target)) return false;
   const std::string key = KeyFor(target);

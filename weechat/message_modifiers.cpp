@@ -7,6 +7,7 @@
 
 #include "ascii.h"
 #include "buffers.h"
+#include "irc/several_targets.h"
 #include "irc_message.h"
 #include "irc_text.h"
 #include "loaded_plugin.h"
@@ -86,6 +87,23 @@ struct OutgoingPrivmsg {
 std::optional<OutgoingPrivmsg> Translated(LoadedPlugin& plugin, const char* server, const char* line) {
   const std::optional<ParsedMessage> message = ParseMessage(server, line);
   if (!message || message->target.empty()) return std::nullopt;
+  const std::optional<TextRange> whole = WordsOf(line, *message);
+  // One line to several at once cannot be translated for one of them alone.
+  std::string first_translating;
+  const std::optional<std::string> several = zorvek_bridge::irc::SeveralTargetsRefusal(
+      message->target, whole ? std::string_view(line).substr(whole->begin, whole->end - whole->begin) : "",
+      [&](std::string_view one) {
+        const std::string name = ConversationOf(server, std::string(one));
+        const bool translates = !zorvek_bridge::IsServiceName(name) &&
+                                plugin.bridge.SettingsOf(zorvek_bridge::IrcConversationKey(server, name)).outgoing !=
+                                    zorvek_bridge::State::None;
+        if (translates) first_translating = name;
+        return translates;
+      });
+  if (several && whole) {
+    const std::string_view typed = std::string_view(line).substr(whole->begin, whole->end - whole->begin);
+    return OutgoingPrivmsg{first_translating, *whole, typed, {false, {}, *several}};
+  }
   // "@#c" is the channel's, never a service's "nick@server".
   std::string conversation = ConversationOf(server, message->target);
   if (zorvek_bridge::IsServiceName(conversation)) return std::nullopt;

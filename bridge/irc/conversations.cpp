@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "irc/several_targets.h"
 #include "irc_lines.h"
 #include "irc_text.h"
 #include "name_spans.h"
@@ -43,6 +44,16 @@ std::string KeyOf(const Network& network, std::string_view name) {
 Sending OnSend(Bridge& bridge, const Network& network, std::string_view target, std::string_view text,
                std::size_t room) {
   Sending answer;
+  const std::optional<std::string> several = SeveralTargetsRefusal(target, text, [&](std::string_view one) {
+    const std::string_view conversation = ConversationOfTarget(network.server, one);
+    return IsConversationName(conversation) && !IsServiceName(conversation) &&
+           bridge.SettingsOf(KeyOf(network, conversation)).outgoing != State::None;
+  });
+  if (several) {
+    answer.kind = Sending::Kind::kRefused;
+    answer.notice = CutInto(*several, room);
+    return answer;
+  }
   const std::string_view conversation = ConversationOfTarget(network.server, target);
   // What is said to a service is never translated.
   if (!IsConversationName(conversation) || IsServiceName(conversation)) return answer;

@@ -52,7 +52,8 @@ struct Sending {
 // of at most that many bytes (a client that cuts nothing itself), and each
 // line of a refusal fits it too; with 0 the line goes out whole, and a
 // refusal is one line. Services, other CTCP messages, empty texts and a
-// conversation whose setting is None are left as they are.
+// conversation whose setting is None are left as they are; a message to
+// several targets at once is refused when one of them translates.
 Sending OnSend(Bridge& bridge, const Network& network, std::string_view target, std::string_view text,
                std::size_t room);
 

@@ -106,6 +106,9 @@ TEST_F(IrcConversations, WhatGoesOut) {
        "ACTION\x01",
        kAsItIs, "bob", ""},
       {"carol", "Hello", kAsItIs, "carol", ""},
+      // Several at once: refused whole when one of them translates.
+      {"carol,bob", "Hello", kRefused, "", ""},
+      {"carol,nickserv", "Hello", kAsItIs, "", ""},
       {"a b", "Hello", kAsItIs, "", ""},
   };
   for (const Case& c : cases) {
@@ -150,6 +153,9 @@ TEST_F(IrcConversations, LongLinesAndRefusalsFitTheRoom) {
       0u);
   for (const std::string& line : refused.notice) EXPECT_LE(line.size(), 200u);
   EXPECT_EQ(OnSend(*bridge_, Net(), "bob", "Hello", 0).notice.size(), 1u);
+  EXPECT_EQ(OnSend(*bridge_, Net(), "carol,@#x,bob", "Hello", 0).notice,
+            std::vector<std::string>{"Not sent: this message goes to several at once, and bob is set to translate "
+                                     "what you send; send it to each alone. As typed: Hello"});
 }
 
 TEST_F(IrcConversations, WhatIsShown) {

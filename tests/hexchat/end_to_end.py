@@ -343,6 +343,13 @@ def run(args, server, display, suite):
             you.type("#room", "MSG carol Hello carol")
             expect_equal(carol.next_message("your /msg to carol", sender="alice", target="carol")[2], "Hello carol",
                          "/msg carol, whose query is at None")
+            # One line to several at once, one of them in Zorvek: refused whole.
+            refusal = you.printed("#room", "MSG carol,bob Hello both")
+            expect_equal(refusal, ["*\tNot sent: this message goes to several at once, and bob is set to translate "
+                                   "what you send; send it to each alone. As typed: Hello both"],
+                         "/msg carol,bob")
+            for friend in (carol, bob):
+                expect_equal([m for m in friend.quiet_for(1) if m[2] in ("Hello both", zorvek("Hello both"))], [], "what reached carol and bob of it")
 
         suite.case("/msg from another tab goes by the setting of the conversation it is for", msg_from_another_tab)
 

@@ -60,7 +60,7 @@ include(${BUILD_DIR}/CPackConfig.cmake)
 set(all_files ${main_files})
 foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   if(component STREQUAL "purple" OR component STREQUAL "pidgin" OR component STREQUAL "weechat"
-     OR component STREQUAL "hexchat" OR component STREQUAL "znc")
+     OR component STREQUAL "hexchat" OR component STREQUAL "znc" OR component STREQUAL "irssi")
     install_into(${WORK_DIR}/${component} --component ${component})
     zorvek_files_under(${WORK_DIR}/${component} files)
     package_texts(${component} texts)
@@ -75,6 +75,11 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
       # data folder for modules.
       zorvek_expect_same_items("an install of the ZNC module" "${files}"
                                "${ZNC_MODULE_DIR}/zorvek.so;${ZNC_DATA_DIR}/zorvek/tmpl/index.tmpl")
+    elseif(component STREQUAL "irssi")
+      # The irssi module where irssi finds system modules, its help texts in
+      # irssi's help folder.
+      zorvek_expect_same_items("an install of the irssi module" "${files}"
+                               "${IRSSI_MODULE_DIR}/libzorvek_core.so;share/irssi/help/zorvek;share/irssi/help/zorvek_in;share/irssi/help/zorvek_out")
     endif()
     list(APPEND all_files ${files})
   elseif(NOT component STREQUAL "main")
