@@ -37,6 +37,9 @@ WAIT = 15.0
 QUERY_TAIL = "zorvek: " + setting_texts.QUERY_TAIL
 STATE_LIST = ["zorvek: " + line for line in setting_texts.STATE_LIST]
 ALPHABET = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+# The hostile server compares names by ASCII alone, unlike ngircd, and puts
+# nobody else in the channels joined.
+HOSTILE_ISUPPORT = "CASEMAPPING=ascii CHANTYPES=# PREFIX=(ov)@+ STATUSMSG=@+"
 OUTSIDE = "zorvek: /zorvek_out: translation settings belong to IRC queries and channels; type it in one of them"
 
 
@@ -336,7 +339,7 @@ def run(args, server, suite):
         suite.case("with user_zorvek missing nothing goes out, the window says so, and /zorvek module fixes it",
                    fail_closed_then_back)
 
-        hostile = HostileServer(WAIT)
+        hostile = HostileServer(WAIT, isupport=HOSTILE_ISUPPORT, members=())
         taps.append(hostile)
         long_nick = "Zed" + "x" * 300 + "é\"\\;={}"
         odd_nick = "Q\"\\é{}"
@@ -401,7 +404,7 @@ def run(args, server, suite):
             you.say("bob", "After the restart")
             expect_equal(bob.next_message("your message after the restart", target="bob")[2],
                          zorvek("After the restart"), "the wire after the restart")
-            second = HostileServer(WAIT)
+            second = HostileServer(WAIT, isupport=HOSTILE_ISUPPORT, members=())
             taps.append(second)
             you.type(f"/connect -nocap -network h 127.0.0.1 {second.port}")
             second.accept()
