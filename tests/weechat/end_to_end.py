@@ -28,15 +28,14 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import ngircd  # noqa: E402
 from checks import expect_ciphered, expect_equal, wait_until  # noqa: E402
+from hostile_server import HostileServer  # noqa: E402
 from irc_wire import WireTap  # noqa: E402
-from processes import end_with_this_script, off_loopback, stop_process, strace_logs  # noqa: E402
+from ngircd_suite import run_over_ngircd  # noqa: E402
+from processes import end_with_this_script, stop_process  # noqa: E402
 import setting_texts  # noqa: E402
 from setting_texts import TO_ENGLISH, TO_ZORVEK  # noqa: E402
-from suite import Failure, Suite, empty_folder, missing_tools, skipped  # noqa: E402
-
-from hostile_server import HostileServer  # noqa: E402
+from suite import Failure, empty_folder, missing_tools, skipped  # noqa: E402
 
 WAIT = 15.0  # seconds, the longest any single step may take
 
@@ -893,29 +892,7 @@ def main():
     args.work = empty_folder(args.work)
     args.plugin = os.path.abspath(args.plugin)
     args.module = os.path.abspath(args.module)
-    suite = Suite()
-    try:
-        server = ngircd.NgircdServer(args.work)
-    except RuntimeError as error:
-        print(f"FAIL setting up: {error}")
-        return 1
-    try:
-        run(args, server, suite)
-    except Failure as failure:
-        print(f"FAIL setting up: {failure}")
-        suite.failures.append("setup")
-    finally:
-        server.stop()
-    if args.trace_network:
-        traces = strace_logs(args.work)
-        leaving = [line for trace in traces for line in off_loopback(trace)]
-        connects = [line for trace in traces for line in open(trace) if "connect(" in line]
-        if len(traces) != 2 or leaving or not connects:
-            print("FAIL nothing goes off loopback: " + ("\n  ".join(leaving) or f"traces: {traces}"))
-            suite.failures.append("loopback")
-        else:
-            print("PASS every connect and send of both WeeChats went to 127.0.0.1 or a local socket")
-    return suite.exit_status()
+    return run_over_ngircd(args, run, 2, "both WeeChats")
 
 
 if __name__ == "__main__":
