@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -493,8 +494,10 @@ int main(int argc, char** argv) {
   MoveFileExA(module_file.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING);
   plugin = Load(plugin_file);
   Check(plugin.init != nullptr && Start(plugin, table), "loaded without the module");
-  Check(!fake.prints.empty() && Contains(fake.prints.back().text, "user_zorvek is not loaded"),
-        "the problem is shown at load: " + (fake.prints.empty() ? "" : fake.prints.back().text));
+  // The whole problem, in as many lines as it takes.
+  Check(std::any_of(fake.prints.begin(), fake.prints.end(),
+                    [](const auto& print) { return Contains(print.text, "user_zorvek is not loaded"); }),
+        "the problem is shown at load: " + (fake.prints.empty() ? "" : fake.prints.front().text));
   fake.current = Open("bob", 3);
   fake.prints.clear();
   // Bob's settings went to bob2: chosen again, and kept while the module cannot run.
