@@ -23,7 +23,7 @@ void ExpectReadBackWhole(const std::string& name, const std::string& key) {
 TEST(PreferenceNames, EveryKeyBecomesANameHexChatReadsBack) {
   const std::string long_nick = "irc.hostile.e" + std::string(299, 'v');
   const std::vector<std::string> keys = {
-      "irc.libera.#room",
+      "irc.local.#room",
       "defaults",
       long_nick,
       "irc.hostile.#" + std::string(199, 'c'),
@@ -52,7 +52,7 @@ TEST(PreferenceNames, LongNamesThatShareTheirStartStayApart) {
 
 TEST(PreferenceNames, WhatWasStoredBeforeIsFound) {
   // A short key of bytes HexChat takes is its own name, as it always was.
-  EXPECT_EQ(SettingPreferenceName("irc.libera.#room"), "settings.irc.libera.#room");
+  EXPECT_EQ(SettingPreferenceName("irc.local.#room"), "settings.irc.local.#room");
   const std::string longest_kept = "irc.net.#" + std::string(107, 'x');  // 116 bytes
   EXPECT_EQ(SettingPreferenceName(longest_kept), "settings." + longest_kept);
   EXPECT_EQ(EarlierSettingPreferenceName(longest_kept), std::nullopt);
