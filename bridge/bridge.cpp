@@ -38,6 +38,15 @@ std::vector<std::string> InvalidStateLines(std::string_view argument) {
   return lines;
 }
 
+// Adds `key` to `told`; false when it was there. Names a server makes up
+// without end are forgotten by the thousand rather than kept: a
+// conversation is at worst told twice.
+bool Remember(std::set<std::string, std::less<>>& told, std::string_view key) {
+  constexpr std::size_t kMost = 4096;
+  if (told.size() >= kMost && !told.contains(key)) told.clear();
+  return told.emplace(key).second;
+}
+
 // "received: English, sent: Zorvek".
 std::string SettingsText(Settings settings) {
   return "received: " + std::string(ShortStateName(settings.incoming)) +
@@ -202,7 +211,7 @@ IncomingAnswer Bridge::OnIncomingWith(std::string_view key, std::string_view tex
       told_problem_ = module_->Problem();
       told_.clear();
     }
-    if (!told_.emplace(key).second) return {};
+    if (!Remember(told_, key)) return {};
     return {std::nullopt, "Received messages are not translated: " + CannotRun() + "."};
   }
   told_.clear();
@@ -217,7 +226,7 @@ IncomingAnswer Bridge::OnIncomingWith(std::string_view key, std::string_view tex
 
 std::optional<IncomingAnswer> Bridge::AlreadyTranslated(std::string_view key, std::string_view text) {
   if (!text.starts_with("[Translated: ") || settings_.SettingsOf(key).incoming == State::None) return std::nullopt;
-  if (!told_translated_.emplace(key).second) return IncomingAnswer{};
+  if (!Remember(told_translated_, key)) return IncomingAnswer{};
   return IncomingAnswer{std::nullopt,
                         "This message came translated already (by a bouncer, say), and is shown as it "
                         "came; so are the others that do."};

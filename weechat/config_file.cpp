@@ -127,14 +127,20 @@ void ConfigFile::Write() {
 std::string ConfigFile::OptionNameOf(std::string_view key) {
   const std::string whole(key);
   const bool utf8 = weechat_utf8_is_valid(whole.c_str(), static_cast<int>(whole.size()), nullptr) != 0;
-  std::string name = zorvek_bridge::FittedKey(key, kMostNameBytes, utf8 ? TakenInName : TakenInNameOfNoUtf8);
-  if (name != key) fitted_.insert_or_assign(name, whole);
-  return name;
+  return zorvek_bridge::FittedKey(key, kMostNameBytes, utf8 ? TakenInName : TakenInNameOfNoUtf8);
+}
+
+void ConfigFile::NoteFitted(const std::string& name, std::string_view key) {
+  // Only names of options there are: a server sending names without end
+  // makes this grow no further than the file does.
+  if (name != key) fitted_.insert_or_assign(name, std::string(key));
 }
 
 std::string ConfigFile::Read(std::string_view key) {
   if (buffers_ == nullptr || key == zorvek_bridge::kDefaultsKey) return {};
-  t_config_option* option = weechat_config_search_option(file_, buffers_, OptionNameOf(key).c_str());
+  const std::string name = OptionNameOf(key);
+  t_config_option* option = weechat_config_search_option(file_, buffers_, name.c_str());
+  if (option != nullptr) NoteFitted(name, key);
   const char* value = option != nullptr ? weechat_config_string(option) : nullptr;
   return value != nullptr ? value : "";
 }
@@ -147,9 +153,13 @@ void ConfigFile::Write(std::string_view key, std::string_view value) {
   if (text.empty()) {
     if (option != nullptr) {
       keys_.erase(name);
+      fitted_.erase(name);
       weechat_config_option_free(option);
     }
-  } else if (option != nullptr) {
+    return;
+  }
+  NoteFitted(name, key);
+  if (option != nullptr) {
     weechat_config_option_set(option, text.c_str(), 1);
   } else {
     NewSettingsOption(name, text.c_str());

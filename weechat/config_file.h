@@ -67,6 +67,8 @@ class ConfigFile final : public zorvek_bridge::SettingsStorage {
   static void ModulePathOptionChanged(const void* pointer, void*, t_config_option*);
 
   t_config_option* NewSettingsOption(const std::string& key, const char* value);
+  // Keeps which conversation the option `name`, fitted from `key`, is for.
+  void NoteFitted(const std::string& name, std::string_view key);
   // Tells the bridge of a change made in the file to the option `name`
   // (null `value`: removed).
   void Apply(const std::string& name, const char* value);
@@ -75,7 +77,7 @@ class ConfigFile final : public zorvek_bridge::SettingsStorage {
   t_config_section* buffers_ = nullptr;
   t_config_option* module_path_ = nullptr;
   std::set<std::string, std::less<>> keys_;  // the names of the options of conversations
-  // The conversation of each fitted option name given out, for a change in the file.
+  // The conversation of each fitted option name there is, for a change in the file.
   std::map<std::string, std::string, std::less<>> fitted_;
   bool applying_ = false;  // a change from the file is being told: Write() stores nothing
 };
