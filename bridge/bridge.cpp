@@ -38,9 +38,9 @@ std::vector<std::string> InvalidStateLines(std::string_view argument) {
   return lines;
 }
 
-// Adds `key` to `told`; false when it was there. Names a server makes up
-// without end are forgotten by the thousand rather than kept: a
-// conversation is at worst told twice.
+// Adds `key` to `told`; false when it was there. At a few thousand names
+// (a server making them up without end) all are forgotten, rather than
+// kept: a conversation is then at worst told again.
 bool Remember(std::set<std::string, std::less<>>& told, std::string_view key) {
   constexpr std::size_t kMost = 4096;
   if (told.size() >= kMost && !told.contains(key)) told.clear();
