@@ -103,7 +103,8 @@ int Received(char* word[], char* word_eol[], hexchat_event_attrs* attrs, void* d
   const std::string key = KeyFor(conversation);
   if (context.bridge.SettingsOf(key).incoming == zorvek_bridge::State::None) return HEXCHAT_EAT_NONE;
   const std::optional<zorvek_bridge::TextRange> range = zorvek_bridge::TranslatableRange(text);
-  if (!range) return HEXCHAT_EAT_NONE;  // a CTCP request or reply other than an action
+  // A CTCP request or reply other than an action; or an empty text, left as it came.
+  if (!range || range->begin == range->end) return HEXCHAT_EAT_NONE;
   const bool is_action = range->begin > 0;
   if (IsIgnored(address, is_private, is_action)) return HEXCHAT_EAT_NONE;
 

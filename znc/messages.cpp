@@ -31,7 +31,8 @@ struct MessageText {
 std::optional<MessageText> TextOf(const CMessage& message) {
   MessageText result{message.GetParam(1), {}};
   const std::optional<TextRange> words = zorvek_bridge::TranslatableRange(result.text);
-  if (!words) return std::nullopt;
+  // An empty text (or action) has nothing to translate, and is left as it is.
+  if (!words || words->begin == words->end) return std::nullopt;
   result.words = *words;
   return result;
 }
