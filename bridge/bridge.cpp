@@ -10,9 +10,6 @@ namespace {
 
 bool IsTranslating(Settings settings) { return settings.incoming != State::None || settings.outgoing != State::None; }
 
-constexpr const char* kIncomingWord = "zorvek_in";
-constexpr const char* kOutgoingWord = "zorvek_out";
-
 // The argument as the refusal of it shows it: at most 32 bytes, cut where a
 // UTF-8 character begins, control bytes as '?'.
 std::string QuotedArgument(std::string_view argument) {
@@ -106,8 +103,7 @@ CommandAnswer Bridge::OnCommand(std::string_view key, const char* word, const ch
     return answer;
   }
   // The module is handed the digit alone, which it reads as the user meant.
-  static constexpr const char* kDigits[] = {"0", "1", "2"};
-  if (incoming || outgoing) argument = chosen.state ? kDigits[static_cast<int>(*chosen.state)] : nullptr;
+  if (incoming || outgoing) argument = chosen.state ? StateDigit(*chosen.state) : nullptr;
   bool named_state = false;
   const CommandOutcome outcome = session->Command(answer.settings, word, argument, [&](std::string_view reply) {
     named_state = named_state || StateInReply(reply).has_value();

@@ -8,14 +8,6 @@
 
 namespace zorvek_bridge {
 
-namespace {
-
-constexpr const char* kIncomingWord = "zorvek_in";
-constexpr const char* kOutgoingWord = "zorvek_out";
-constexpr const char* kStateDigits[] = {"0", "1", "2"};
-
-}  // namespace
-
 // The module's host object: replies go to the sink of the call in progress,
 // and translated messages are only acknowledged, since the core takes them
 // from the buffer it handed over.
@@ -93,7 +85,7 @@ void ModuleSession::HoldState(const char* word, std::optional<State>& held, Stat
   held.reset();
   const ReplySink learn = [&held](std::string_view reply) { held = StateInReply(reply); };
   host_->ReplyTo(&learn);
-  Entry().OnUserCommand(word, kStateDigits[static_cast<int>(state)]);
+  Entry().OnUserCommand(word, StateDigit(state));
   host_->ReplyTo(nullptr);
 }
 

@@ -13,12 +13,17 @@ constexpr std::string_view kShowOriginal = " original:1";
 
 std::size_t Index(State state) { return static_cast<std::size_t>(state); }
 
-std::optional<State> StateDigit(char c) {
+std::optional<State> StateOfDigit(char c) {
   if (c < '0' || c > '2') return std::nullopt;
   return static_cast<State>(c - '0');
 }
 
 }  // namespace
+
+const char* StateDigit(State state) {
+  constexpr const char* kDigits[] = {"0", "1", "2"};
+  return kDigits[Index(state)];
+}
 
 std::string_view StateName(State state) { return kNames[Index(state)]; }
 
@@ -47,7 +52,7 @@ StateArgument ReadStateArgument(const char* argument) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   if (text.empty()) return {};
   if (text.size() != 1) return {false, std::nullopt};
-  const std::optional<State> state = StateDigit(text[0]);
+  const std::optional<State> state = StateOfDigit(text[0]);
   return {state.has_value(), state};
 }
 
@@ -73,8 +78,8 @@ std::string EncodeSettings(Settings settings) {
 
 std::optional<Settings> DecodeSettings(std::string_view text) {
   if (text.size() < 10 || !text.starts_with("in:") || text.substr(4, 5) != " out:") return std::nullopt;
-  const std::optional<State> incoming = StateDigit(text[3]);
-  const std::optional<State> outgoing = StateDigit(text[9]);
+  const std::optional<State> incoming = StateOfDigit(text[3]);
+  const std::optional<State> outgoing = StateOfDigit(text[9]);
   const std::string_view rest = text.substr(10);
   if (!incoming || !outgoing || (!rest.empty() && rest != kShowOriginal)) return std::nullopt;
   return Settings{*incoming, *outgoing, !rest.empty()};

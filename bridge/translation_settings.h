@@ -19,6 +19,14 @@ struct Settings {
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// The module's two commands: "zorvek_in" sets how received messages are
+// shown, "zorvek_out" how sent ones go.
+inline constexpr const char* kIncomingWord = "zorvek_in";
+inline constexpr const char* kOutgoingWord = "zorvek_out";
+
+// `state` as a command's argument: its digit, "0", "1" or "2".
+const char* StateDigit(State state);
+
 // The module's name of `state`: "None", "To English (assume from Zorvek)",
 // "To Zorvek (assume from English)".
 std::string_view StateName(State state);

@@ -87,32 +87,29 @@ struct OutgoingPrivmsg {
 std::optional<OutgoingPrivmsg> Translated(LoadedPlugin& plugin, const char* server, const char* line) {
   const std::optional<ParsedMessage> message = ParseMessage(server, line);
   if (!message || message->target.empty()) return std::nullopt;
-  const std::optional<TextRange> whole = WordsOf(line, *message);
+  const std::optional<TextRange> words = WordsOf(line, *message);
+  if (!words) return std::nullopt;
+  const std::string_view typed = std::string_view(line).substr(words->begin, words->end - words->begin);
   // One line to several at once cannot be translated for one of them alone.
   std::string first_translating;
-  const std::optional<std::string> several = zorvek_bridge::irc::SeveralTargetsRefusal(
-      message->target, whole ? std::string_view(line).substr(whole->begin, whole->end - whole->begin) : "",
-      [&](std::string_view one) {
-        const std::string name = ConversationOf(server, std::string(one));
-        const bool translates = !zorvek_bridge::IsServiceName(name) &&
-                                plugin.bridge.SettingsOf(zorvek_bridge::IrcConversationKey(server, name)).outgoing !=
-                                    zorvek_bridge::State::None;
-        if (translates) first_translating = name;
-        return translates;
-      });
-  if (several && whole) {
-    const std::string_view typed = std::string_view(line).substr(whole->begin, whole->end - whole->begin);
-    return OutgoingPrivmsg{first_translating, *whole, typed, {false, {}, *several}};
+  if (std::optional<std::string> several =
+          zorvek_bridge::irc::SeveralTargetsRefusal(message->target, typed, [&](std::string_view one) {
+            const std::string name = ConversationOf(server, std::string(one));
+            const bool translates =
+                !zorvek_bridge::IsServiceName(name) &&
+                plugin.bridge.SettingsOf(zorvek_bridge::IrcConversationKey(server, name)).outgoing !=
+                    zorvek_bridge::State::None;
+            if (translates) first_translating = name;
+            return translates;
+          })) {
+    return OutgoingPrivmsg{first_translating, *words, typed, {false, {}, std::move(*several)}};
   }
   // "@#c" is the channel's, never a service's "nick@server".
   std::string conversation = ConversationOf(server, message->target);
   if (zorvek_bridge::IsServiceName(conversation)) return std::nullopt;
-  const std::optional<TextRange> words = WordsOf(line, *message);
-  if (!words) return std::nullopt;
   const std::string key = zorvek_bridge::IrcConversationKey(server, conversation);
   // With None nothing is looked up: the line goes as it is.
   if (plugin.bridge.SettingsOf(key).outgoing == zorvek_bridge::State::None) return std::nullopt;
-  const std::string_view typed = std::string_view(line).substr(words->begin, words->end - words->begin);
   zorvek_bridge::OutgoingAnswer answer = plugin.bridge.OnOutgoing(key, typed, KeptSpans(server, conversation, typed));
   plugin.NoteModuleState();
   return OutgoingPrivmsg{std::move(conversation), *words, typed, std::move(answer)};
